@@ -1,0 +1,33 @@
+// quorvane: converts queues of video and audio files with profiles.
+#include "converter/ui/main_form.h"
+#include "media/library_check.h"
+#include "services/log.h"
+#include "services/single_instance.h"
+#include "services/ui/look.h"
+#include "services/ui/prompt.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quorvane"));
+    app.setApplicationDisplayName(QStringLiteral("Quorvane"));
+
+    SingleInstance instance(QStringLiteral("Quorvane"));
+    if (!instance.Acquire())
+        return 0;  // the running copy has been raised
+
+    ApplyLook(app);
+    QString problem;
+    if (!CheckMediaLibraries(QuorvaneEncoders(), &problem)) {
+        LogMessage(QStringLiteral("Media libraries: ") + problem);
+        ShowTips(nullptr, QStringLiteral("Can not find required files, please reinstall!"));
+        return 1;
+    }
+
+    TForm_Main window;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
+    window.show();
+    return app.exec();
+}

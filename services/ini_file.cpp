@@ -1,0 +1,197 @@
+#include "services/ini_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+QStringList ReadLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// "[name]" with surrounding blanks; returns the name or a null string.
+QString SectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return {};
+}
+
+bool IsComment(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'));
+}
+
+// Splits "key=value" at the first '='; false for lines that are not pairs.
+bool SplitPair(const QString& line, QString* key, QString* value)
+{
+    if (IsComment(line))
+        return false;
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    *key = line.left(eq).trimmed();
+    *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool ParseInteger(const QString& text, int* out)
+{
+    QString t = text.trimmed();
+    bool ok = false;
+    int v = 0;
+    if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toInt(&ok, 16);
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 16);
+    else if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive))
+        v = -t.mid(3).toInt(&ok, 16);
+    else
+        v = t.toInt(&ok, 10);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+}  // namespace
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    bool inSection = false;
+    for (const QString& line : ReadLines(path_)) {
+        const QString name = SectionName(line);
+        if (!name.isNull()) {
+            inSection = SameName(name, section);
+            continue;
+        }
+        QString k, v;
+        if (inSection && SplitPair(line, &k, &v) && SameName(k, key))
+            return v;
+    }
+    return def;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    const QString text = ReadString(section, key, QString());
+    int v = def;
+    if (!text.isEmpty() && ParseInteger(text, &v))
+        return v;
+    return def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::SectionExists(const QString& section) const
+{
+    for (const QString& line : ReadLines(path_)) {
+        const QString name = SectionName(line);
+        if (!name.isNull() && SameName(name, section))
+            return true;
+    }
+    return false;
+}
+
+bool IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    return Update(section, key, &value);
+}
+
+bool IniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool IniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::EraseKey(const QString& section, const QString& key)
+{
+    return Update(section, key, nullptr);
+}
+
+bool IniFile::Update(const QString& section, const QString& key, const QString* value)
+{
+    lastError_.clear();
+    // A value holding a line break would add lines of its own to the file.
+    QString clean;
+    if (value) {
+        clean = *value;
+        clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    QStringList lines = ReadLines(path_);
+    int sectionLine = -1;
+    int lastPairLine = -1;  // last non-blank line of the wanted section
+    int keyLine = -1;
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString name = SectionName(lines[i]);
+        if (!name.isNull()) {
+            if (inSection)
+                break;
+            inSection = SameName(name, section);
+            if (inSection) {
+                sectionLine = i;
+                lastPairLine = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!lines[i].trimmed().isEmpty())
+            lastPairLine = i;
+        QString k, v;
+        if (keyLine < 0 && SplitPair(lines[i], &k, &v) && SameName(k, key))
+            keyLine = i;
+    }
+
+    if (!value) {
+        if (keyLine < 0)
+            return true;
+        lines.removeAt(keyLine);
+    } else if (keyLine >= 0) {
+        const QString oldKey = lines[keyLine].left(lines[keyLine].indexOf(QLatin1Char('='))).trimmed();
+        lines[keyLine] = oldKey + QLatin1Char('=') + clean;
+    } else if (sectionLine >= 0) {
+        lines.insert(lastPairLine + 1, key + QLatin1Char('=') + clean);
+    } else {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QString());
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(key + QLatin1Char('=') + clean);
+    }
+
+    QSaveFile out(path_);
+    if (out.open(QIODevice::WriteOnly)) {
+        const QByteArray data = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        if (out.write(data) == data.size() && out.commit())
+            return true;
+    }
+    lastError_ = QStringLiteral("Unable to write to %1").arg(path_);
+    return false;
+}

@@ -1,0 +1,75 @@
+#include "services/single_instance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
+    : QObject(parent), name_(name)
+{
+    QString dir = folder;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    const QString id = name + QLatin1Char('-') + QString::number(getuid());
+    lock_ = std::make_unique<QLockFile>(QDir(dir).filePath(id + QLatin1String(".lock")));
+    lock_->setStaleLockTime(0);
+    // Socket names are per user so two users each get their own copy.
+    socketName_ = folder.isEmpty() ? id : QDir(dir).filePath(id + QLatin1String(".sock"));
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (server_)
+        server_->close();
+    if (lock_)
+        lock_->unlock();
+}
+
+bool SingleInstance::Acquire()
+{
+    if (!lock_->tryLock(0)) {
+        // The holder may still be starting its server: try for a moment.
+        NotifyFirst();
+        return false;
+    }
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketName_);
+    server_->listen(socketName_);
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* s = server_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::readyRead, this, [this, s] {
+                if (s->readAll().contains("raise"))
+                    emit raiseRequested();
+                s->disconnectFromServer();
+            });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::NotifyFirst()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        QLocalSocket s;
+        s.connectToServer(socketName_);
+        if (s.waitForConnected(500)) {
+            s.write("raise\n");
+            s.waitForBytesWritten(500);
+            s.waitForDisconnected(500);
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Time texts. Times are signed 64-bit microseconds everywhere.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// "%.2d:%.2d:%.2d": hours (not wrapped at 24), minutes and seconds.
+QString TimeText(int64_t us);
+// "%.2d:%.2d:%.2d.%.3d": the same with milliseconds.
+QString TimeTextMs(int64_t us);
+// Reads "hh:mm:ss" or "hh:mm:ss.mmm" (fewer fraction digits allowed, as in
+// "00:00:01.5"); nothing when the text has another form.
+std::optional<int64_t> ParseTimeText(const QString& text);

@@ -1,0 +1,33 @@
+#include "services/ui/look.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QWidget>
+
+void ApplyLook(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Accent RGB(40,118,212), text RGB(40,61,81), light panels.
+    app.setStyleSheet(QStringLiteral(
+        "QWidget { color: rgb(40,61,81); }"
+        "QMainWindow, QDialog { background: rgb(236,240,245); }"
+        "QPushButton { background: rgb(248,250,252); border: 1px solid rgb(170,182,196);"
+        " border-radius: 4px; padding: 4px 12px; }"
+        "QPushButton:hover { border-color: rgb(40,118,212); }"
+        "QPushButton:pressed { background: rgb(214,228,246); }"
+        "QPushButton:disabled { color: rgb(150,158,168); }"
+        "QMenuBar::item:selected, QMenu::item:selected { background: rgb(40,118,212); color: white; }"
+        "QProgressBar { border: 1px solid rgb(170,182,196); border-radius: 3px; text-align: center; }"
+        "QProgressBar::chunk { background: rgb(40,118,212); }"));
+}
+
+void RaiseWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}

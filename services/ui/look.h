@@ -1,0 +1,9 @@
+#pragma once
+// The programs' shared look: Fusion with one style sheet, and the helper
+// that brings a window to the front (single-instance raise).
+class QApplication;
+class QWidget;
+
+void ApplyLook(QApplication& app);
+// Restores a minimised window and brings it to the front.
+void RaiseWindow(QWidget* window);

@@ -1,0 +1,113 @@
+#include "services/ini_file.h"
+#include "tests/support/temp_program_dir.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(IniFile, MissingFileAndKeysGiveDefaults)
+{
+    TempProgramDir dir;
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_EQ(ini.ReadString("Setup", "Snap", "JPEG"), "JPEG");
+    EXPECT_EQ(ini.ReadInteger("Setup", "ThreadMode", 3), 3);
+    EXPECT_TRUE(ini.ReadBool("Setup", "Sound", true));
+    EXPECT_FALSE(QFile::exists(dir.file("Setup.ini"))) << "reading must not create the file";
+}
+
+TEST(IniFile, RoundTripsEveryKeyType)
+{
+    TempProgramDir dir;
+    IniFile ini(dir.file("Setup.ini"));
+    ASSERT_TRUE(ini.WriteString("Setup", "SoundFile", "/opt/x y/Complete.wav"));
+    ASSERT_TRUE(ini.WriteInteger("Setup", "ThreadMode", 5));
+    ASSERT_TRUE(ini.WriteInteger("ProFiles", "Recent_1", -1));
+    ASSERT_TRUE(ini.WriteBool("Setup", "Sound", false));
+    ASSERT_TRUE(ini.WriteString("Setup", "Date", "2026-12-17"));
+    ASSERT_TRUE(ini.WriteString("LastClick", "Root", "Apple iPod"));
+    // Values are kept as given: no escaping of "=", ";" or quotes.
+    ASSERT_TRUE(ini.WriteString("Setup", "logo", "/p/a=b;c \"q\".png"));
+
+    IniFile again(dir.file("Setup.ini"));
+    EXPECT_EQ(again.ReadString("Setup", "SoundFile", ""), "/opt/x y/Complete.wav");
+    EXPECT_EQ(again.ReadInteger("Setup", "ThreadMode", 3), 5);
+    EXPECT_EQ(again.ReadInteger("ProFiles", "Recent_1", 0), -1);
+    EXPECT_FALSE(again.ReadBool("Setup", "Sound", true));
+    EXPECT_EQ(again.ReadString("Setup", "Date", ""), "2026-12-17");
+    EXPECT_EQ(again.ReadString("LastClick", "Root", ""), "Apple iPod");
+    EXPECT_EQ(again.ReadString("Setup", "logo", ""), "/p/a=b;c \"q\".png");
+    EXPECT_TRUE(ReadAll(dir.file("Setup.ini")).startsWith("[Setup]\nSoundFile=/opt/x y/Complete.wav\n"));
+}
+
+TEST(IniFile, CaseInsensitiveNamesAndLooseBooleans)
+{
+    TempProgramDir dir;
+    dir.write("Setup.ini", "[setup]\r\nOUTPUTDIR = /videos/out \r\nSound=7\r\nUpdate=0\r\nThreadMode=abc\r\n");
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_EQ(ini.ReadString("Setup", "OutputDir", ""), "/videos/out");
+    EXPECT_TRUE(ini.ReadBool("Setup", "Sound", false));
+    EXPECT_FALSE(ini.ReadBool("SETUP", "update", true));
+    EXPECT_EQ(ini.ReadInteger("Setup", "ThreadMode", 3), 3) << "a value that is not a number gives the default";
+    ASSERT_TRUE(ini.WriteInteger("Setup", "outputdir", 1));
+    EXPECT_EQ(ini.ReadString("Setup", "OutputDir", ""), "1");
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")).count("utputdir"), 0) << "the existing line keeps its spelling";
+}
+
+TEST(IniFile, WriteKeepsUnrelatedSectionsLinesAndComments)
+{
+    TempProgramDir dir;
+    const QByteArray before = "; written by hand\n[ProFiles]\nDefault=4\nRecent_1=2\n\n[Setup]\nSnap=BMP\n"
+                              "odd line without pair\n\n[Other]\nx=1\n";
+    dir.write("Setup.ini", before);
+    IniFile ini(dir.file("Setup.ini"));
+    ASSERT_TRUE(ini.WriteString("Setup", "Snap", "JPEG"));
+    ASSERT_TRUE(ini.WriteInteger("Setup", "ThreadMode", 2));
+    ASSERT_TRUE(ini.WriteInteger("LastClick", "Subitem", -1));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")),
+              "; written by hand\n[ProFiles]\nDefault=4\nRecent_1=2\n\n[Setup]\nSnap=JPEG\n"
+              "odd line without pair\nThreadMode=2\n\n[Other]\nx=1\n\n[LastClick]\nSubitem=-1\n");
+    ASSERT_TRUE(ini.EraseKey("ProFiles", "Recent_1"));
+    EXPECT_EQ(ini.ReadInteger("ProFiles", "Recent_1", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("ProFiles", "Default", 0), 4);
+}
+
+TEST(IniFile, LineBreakInValueCannotAddLines)
+{
+    TempProgramDir dir;
+    IniFile ini(dir.file("Setup.ini"));
+    ASSERT_TRUE(ini.WriteString("Setup", "logo", "a\n[Evil]\nx=1"));
+    EXPECT_FALSE(ini.SectionExists("Evil"));
+}
+
+TEST(IniFile, RefusedWriteReportsPathAndKeepsFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TempProgramDir dir;
+    dir.write("Setup.ini", "[Setup]\nThreadMode=1\n");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_FALSE(ini.WriteInteger("Setup", "ThreadMode", 4));
+    EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("Setup.ini"));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\nThreadMode=1\n");
+}
+
+TEST(IniFile, WriteIntoMissingFolderFails)
+{
+    TempProgramDir dir;
+    IniFile ini(dir.file("no/such/folder/Setup.ini"));
+    EXPECT_FALSE(ini.WriteBool("Setup", "Sound", true));
+    EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("no/such/folder/Setup.ini"));
+}

@@ -1,0 +1,33 @@
+// tessaline: stamps watermark layers and effects onto batches of videos.
+#include "media/library_check.h"
+#include "services/log.h"
+#include "services/single_instance.h"
+#include "services/ui/look.h"
+#include "services/ui/prompt.h"
+#include "watermark/ui/main_form.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Tessaline"));
+    app.setApplicationDisplayName(QStringLiteral("Tessaline"));
+
+    SingleInstance instance(QStringLiteral("Tessaline"));
+    if (!instance.Acquire())
+        return 0;  // the running copy has been raised
+
+    ApplyLook(app);
+    QString problem;
+    if (!CheckMediaLibraries(TessalineEncoders(), &problem)) {
+        LogMessage(QStringLiteral("Media libraries: ") + problem);
+        ShowTips(nullptr, QStringLiteral("Can not find required files, please reinstall!"));
+        return 1;
+    }
+
+    TForm1 window;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
+    window.show();
+    return app.exec();
+}
