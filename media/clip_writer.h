@@ -1,0 +1,36 @@
+#pragma once
+// ClipWriter: writes a short clip from pictures and a generated tone. Used
+// by tests to make their media at run time and by the build to make the
+// old-film overlay clip. Not a conversion path: the programs convert through
+// EncoderJob.
+//
+// Thread: one object from one thread at a time.
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct ClipSpec {
+    int width = 160;
+    int height = 120;
+    int frameRateNum = 25;
+    int frameRateDen = 1;
+    int frames = 25;
+    bool video = true;
+    bool audio = true;
+    int sampleRate = 44100;
+    int channels = 2;
+    double toneHz = 440.0;
+    QString videoCodec;  // empty: the container's default
+    QString audioCodec;  // empty: the container's default
+    QString format;      // empty: guessed from the file name
+};
+
+// Paints frame number n (0-based) of the clip; the image is Format_RGB32 of
+// the spec's size. Without a painter the frames are a moving test pattern
+// whose top-left 8×8 block encodes n in its grey level (n × 8 mod 256).
+using ClipPainter = std::function<void(QImage& frame, int n)>;
+
+// Writes the whole clip; false with *error on failure.
+bool WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter = {},
+               QString* error = nullptr);

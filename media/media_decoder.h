@@ -1,0 +1,73 @@
+#pragma once
+// MediaDecoder: opens a media file, describes it, seeks, and decodes its video
+// frames one after another into 32-bit (Format_RGB32) or 24-bit
+// (Format_BGR888) pictures with their times in microseconds.
+//
+// Used for probing sources, the editors' frames, the effect dialogs and the
+// old-film overlay clip. One object owns one open file and all FFmpeg state
+// of it. Thread: not thread-safe; use an object from one thread at a time.
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct MediaVideoInfo {
+    int width = 0;   // 0 when the file has no video
+    int height = 0;
+    int frameRateNum = 0;
+    int frameRateDen = 1;
+};
+
+struct MediaAudioInfo {
+    int64_t bitRate = -1;  // bit/s; negative when unknown or no audio
+    int sampleRate = -1;
+    int channels = -1;
+};
+
+class MediaDecoder {
+public:
+    MediaDecoder();
+    ~MediaDecoder();
+    MediaDecoder(const MediaDecoder&) = delete;
+    MediaDecoder& operator=(const MediaDecoder&) = delete;
+
+    // Opens a file (closing any open one). False with errorText() on failure:
+    // missing, empty, truncated or garbage files fail here, never crash.
+    bool Open(const QString& path);
+    void Close();
+    bool IsOpen() const;
+    QString FileName() const;
+    // Error of the last failed call, with the FFmpeg text and the path.
+    QString errorText() const;
+
+    // Multi-line description with labelled lines: "File Name: ",
+    // "Duration: " (hh:mm:ss.mmm), "Bit Rate: " (with a 4-character unit such
+    // as " kb/s"), "File Size: ", "Video: ", "Audio: ".
+    QString InfoText() const;
+    // Duration of the file in microseconds; -1 when unknown.
+    int64_t Duration() const;
+    int VideoStreamCount() const;
+    int AudioStreamCount() const;
+    MediaVideoInfo VideoInfo() const;
+    MediaAudioInfo AudioInfo() const;
+
+    // The next decoded frame is the first whose time is at or after us.
+    bool Seek(int64_t us);
+    // Decodes the next video frame; false at the end or on error.
+    bool DecodeNextFrame();
+    // Time of the last decoded frame in microseconds; negative when there is
+    // no valid frame.
+    int64_t FrameTime() const;
+    // The last decoded frame, converted; a null image when there is none.
+    // format: QImage::Format_RGB32 or QImage::Format_BGR888.
+    QImage FrameImage(QImage::Format format = QImage::Format_RGB32) const;
+    // Same, into an image the caller keeps (reallocated only when its size or
+    // format differs), so a loop reuses one buffer.
+    bool FrameInto(QImage& target, QImage::Format format = QImage::Format_RGB32) const;
+    // True once the decoder has delivered every frame of the file.
+    bool AtEnd() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
