@@ -3,7 +3,6 @@
 #include "services/rounding.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,30 +64,31 @@ QSize ScaledPictureSize(int pw, int ph, int frameWidth, bool autoSize, double re
 
 QImage BilinearResize(const QImage& input, int w, int h)
 {
-    const QImage src = input.format() == QImage::Format_BGR888
-                           ? input
-                           : input.convertToFormat(QImage::Format_BGR888);
+    const bool grey = input.format() == QImage::Format_Grayscale8;
+    const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+    const QImage src = input.format() == format ? input : input.convertToFormat(format);
+    const int ch = grey ? 1 : 3;
     w = std::max(1, w);
     h = std::max(1, h);
     if (src.isNull())
         return QImage();
     if (src.width() == w && src.height() == h)
         return src;
-    QImage dst(w, h, QImage::Format_BGR888);
+    QImage dst(w, h, format);
     const Taps tx = MakeTaps(src.width(), w);
     const Taps ty = MakeTaps(src.height(), h);
     const int sh = src.height();
     // Horizontal pass into a row buffer of 16-bit sums, then the vertical mix.
-    std::vector<uint16_t> row0(size_t(w) * 3), row1(size_t(w) * 3);
+    std::vector<uint16_t> row0(size_t(w) * ch), row1(size_t(w) * ch);
     int cached0 = -1, cached1 = -1;
     auto horizontal = [&](int sy, std::vector<uint16_t>& out) {
         const uint8_t* s = src.constScanLine(sy);
         for (int x = 0; x < w; ++x) {
-            const int i = tx.index[x] * 3, f = tx.weight[x];
+            const int i = tx.index[x] * ch, f = tx.weight[x];
             const uint8_t* a = s + i;
-            const uint8_t* b = f ? a + 3 : a;
-            for (int c = 0; c < 3; ++c)
-                out[x * 3 + c] = uint16_t(a[c] * (256 - f) + b[c] * f);
+            const uint8_t* b = f ? a + ch : a;
+            for (int c = 0; c < ch; ++c)
+                out[x * ch + c] = uint16_t(a[c] * (256 - f) + b[c] * f);
         }
     };
     for (int y = 0; y < h; ++y) {
@@ -109,37 +109,12 @@ QImage BilinearResize(const QImage& input, int w, int h)
         }
         uint8_t* d = dst.scanLine(y);
         if (f == 0) {
-            for (int i = 0; i < w * 3; ++i)
+            for (int i = 0; i < w * ch; ++i)
                 d[i] = uint8_t((row0[i] + 128) >> 8);
         } else {
-            for (int i = 0; i < w * 3; ++i)
+            for (int i = 0; i < w * ch; ++i)
                 d[i] = uint8_t((uint32_t(row0[i]) * (256 - f) + uint32_t(row1[i]) * f + 32768) >> 16);
         }
     }
     return dst;
-}
-
-QImage TileCanvas(const QImage& input, int side, int spacing)
-{
-    side = std::max(1, side);
-    QImage canvas(side, side, QImage::Format_BGR888);
-    canvas.fill(Qt::black);
-    const QImage src = input.format() == QImage::Format_BGR888
-                           ? input
-                           : input.convertToFormat(QImage::Format_BGR888);
-    if (src.isNull())
-        return canvas;
-    spacing = std::max(0, spacing);
-    const int w = src.width(), h = src.height();
-    const int px = w + spacing, py = h + spacing;
-    for (int y = 0; y < side; ++y) {
-        const int sy = y % py;
-        if (sy >= h)
-            continue;
-        const uint8_t* s = src.constScanLine(sy);
-        uint8_t* d = canvas.scanLine(y);
-        for (int x = 0; x < side; x += px)
-            std::memcpy(d + size_t(x) * 3, s, size_t(std::min(w, side - x)) * 3);
-    }
-    return canvas;
 }
