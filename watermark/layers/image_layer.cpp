@@ -103,6 +103,14 @@ void TImageLayer::UpdateScaled(int w, int h)
     scaledMask_ = BilinearResize(Mask.convertToFormat(QImage::Format_Grayscale8), w, h);
     scaledPictureKey_ = Picture.cacheKey();
     scaledMaskKey_ = Mask.cacheKey();
+    packed_ = TPackedPicture();
+}
+
+const TPackedPicture& TImageLayer::Packed()
+{
+    if (packed_.isNull())
+        packed_ = PackPicture(scaled_, scaledMask_);
+    return packed_;
 }
 
 void TImageLayer::Draw(QImage& Frame, bool Final, int64_t Time)
@@ -148,9 +156,12 @@ void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
     // Whole turns change nothing; keeping the angle small keeps its sine exact.
     const double r = std::fmod(double(s.RotationTotal), 360.0);
     if (r == 0.0) {
-        WithMode(s.BlendMode, [&](const auto& mode) {
-            MaskedBlend(frame, x, y, scaled_, scaledMask_, opacity, mode);
-        });
+        if (s.BlendMode == bmNormal && PackedBlendSupports(frame))
+            PackedBlend(frame, x, y, Packed(), QRect(0, 0, w, h), opacity);
+        else
+            WithMode(s.BlendMode, [&](const auto& mode) {
+                MaskedBlend(frame, x, y, scaled_, scaledMask_, opacity, mode);
+            });
         s.DrawnRect = {x, y, x + w, y + h};
         return;
     }
@@ -192,13 +203,25 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
     tiling.CanvasW = side;
     tiling.CanvasH = side;
     const double r = std::fmod(double(s.RotationTotal), 360.0);
+    const int ox = W / 2 - side / 2, oy = H / 2 - side / 2;
+    if (r == 0.0 && s.BlendMode == bmNormal && PackedBlendSupports(frame)) {
+        // Tile by tile, only the tiles that reach the frame.
+        const int w = scaled_.width(), h = scaled_.height();
+        const int firstX = std::max(0, (-ox - w) / tiling.PeriodX * tiling.PeriodX);
+        const int firstY = std::max(0, (-oy - h) / tiling.PeriodY * tiling.PeriodY);
+        for (int ty = firstY; ty < side && oy + ty < H; ty += tiling.PeriodY)
+            for (int tx = firstX; tx < side && ox + tx < W; tx += tiling.PeriodX)
+                PackedBlend(frame, ox + tx, oy + ty, Packed(),
+                            QRect(0, 0, std::min(w, side - tx), std::min(h, side - ty)), opacity);
+        s.DrawnRect = {-100, -100, -10, -10};
+        return;
+    }
     WithMode(s.BlendMode, [&](const auto& mode) {
         if (r != 0.0)
             TiledRotatedMaskedBlend(frame, scaled_, scaledMask_, tiling, opacity, r,
                                     QPointF(W / 2, H / 2), QPointF(side / 2, side / 2), mode);
         else
-            TiledMaskedBlend(frame, W / 2 - side / 2, H / 2 - side / 2, scaled_, scaledMask_, tiling,
-                             opacity, mode);
+            TiledMaskedBlend(frame, ox, oy, scaled_, scaledMask_, tiling, opacity, mode);
     });
     // Outside the frame, so that the editor's mouse never grabs a tiled layer.
     s.DrawnRect = {-100, -100, -10, -10};

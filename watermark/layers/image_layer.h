@@ -12,6 +12,7 @@
 // Threads: as every layer (see layer.h): Draw runs on the compositor's
 // thread or, from an editor, on the interface thread, never both at once.
 #include "watermark/layers/image_frame_source.h"
+#include "watermark/layers/image_packed_blend.h"
 #include "watermark/layers/keyed_layer.h"
 #include "watermark/layers/my_image_layer.h"
 
@@ -47,6 +48,7 @@ private:
     void UpdateScaled(int w, int h);
     void DrawNormal(QImage& frame, int x, int y, int opacity);
     void DrawTiled(QImage& frame, int opacity);
+    const TPackedPicture& Packed();
 
     TImageFrameSource source_;
 
@@ -56,4 +58,6 @@ private:
     QImage scaledMask_;
     qint64 scaledPictureKey_ = -1;
     qint64 scaledMaskKey_ = -1;
+    // The same in the layout of the fast Normal-mode blend, made on first use.
+    TPackedPicture packed_;
 };

@@ -11,16 +11,25 @@ double Distance(const QPointF& a, const QPointF& b)
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-// Steps for a curve piece whose control polygon is len pixels long: about
-// one step per 2 pixels, so the chords stay well under a pixel from the curve.
-int Steps(double len)
+// Chords stay within this distance of the curve (pixels).
+constexpr double Flatness = 0.2;
+
+// Wang's bound: a Bezier piece whose control points have second differences
+// of length at most dd needs ceil(sqrt(k * dd / Flatness)) chords, k = 1/4
+// for quadratics and 3/4 for cubics.
+int Steps(double k, double dd)
 {
-    return std::clamp(int(std::ceil(len / 2.0)), 2, 256);
+    return std::clamp(int(std::ceil(std::sqrt(k * dd / Flatness))), 1, 256);
+}
+
+double Norm(const QPointF& p)
+{
+    return std::hypot(p.x(), p.y());
 }
 
 void AppendQuadratic(QPolygonF& out, const QPointF& p0, const QPointF& c, const QPointF& p1)
 {
-    const int n = Steps(Distance(p0, c) + Distance(c, p1));
+    const int n = Steps(0.25, Norm(p0 - 2.0 * c + p1));
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1.0 - t;
         out << u * u * p0 + 2.0 * u * t * c + t * t * p1;
@@ -30,7 +39,7 @@ void AppendQuadratic(QPolygonF& out, const QPointF& p0, const QPointF& c, const 
 void AppendCubic(QPolygonF& out, const QPointF& p0, const QPointF& c0, const QPointF& c1,
                  const QPointF& p1)
 {
-    const int n = Steps(Distance(p0, c0) + Distance(c0, c1) + Distance(c1, p1));
+    const int n = Steps(0.75, std::max(Norm(p0 - 2.0 * c0 + c1), Norm(c0 - 2.0 * c1 + p1)));
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1.0 - t;
         out << u * u * u * p0 + 3.0 * u * u * t * c0 + 3.0 * u * t * t * c1 + t * t * t * p1;
