@@ -3,6 +3,8 @@
 #include "watermark/layers/blend_mode.h"
 #include "watermark/layers/image_frame_source.h"
 #include "watermark/layers/image_layer.h"
+#include "watermark/layers/image_packed_blend.h"
+#include "watermark/layers/masked_blend.h"
 #include "watermark/layers/image_scaling.h"
 
 #include <QColor>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -427,4 +430,64 @@ TEST_F(ImageLayerTest, RotationTurnsAboutTheCentre)
     EXPECT_EQ(f.pixel(45, 50), qRgb(0, 0, 0));  // left of the turned picture
     EXPECT_EQ(f.pixel(90, 50), qRgb(0, 0, 0));  // where the unturned one ended
     EXPECT_EQ(f.pixel(60, 25), qRgb(0, 0, 0));
+}
+
+// The fast Normal-mode path against the shared masked blend: the plain
+// placement is the same arithmetic, the turned one samples with 8-bit
+// weights and may differ by a step or two.
+TEST(PackedBlend, MatchesTheSharedMaskedBlend)
+{
+    std::srand(7);
+    QImage colour(37, 23, QImage::Format_BGR888), grey(37, 23, QImage::Format_Grayscale8);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37 * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < 37; ++x)
+            grey.scanLine(y)[x] = uchar(x < 3 ? 0 : std::rand()); // a clear band as well
+    }
+    QImage video(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            video.setPixel(x, y, qRgb(std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const TPackedPicture packed = PackPicture(colour, grey);
+
+    auto maxDiff = [](const QImage& a, const QImage& b) {
+        int m = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                m = std::max({m, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return m;
+    };
+    for (int opacity : {255, 200, 1}) {
+        for (QPoint at : {QPoint(5, 4), QPoint(-10, -6), QPoint(40, 30)}) {
+            QImage shared = video, fast = video;
+            MaskedBlend(shared, at.x(), at.y(), colour, grey, opacity);
+            PackedBlend(fast, at.x(), at.y(), packed, QRect(0, 0, 37, 23), opacity);
+            EXPECT_EQ(fast, shared) << opacity << " at " << at.x() << "," << at.y();
+        }
+        for (double angle : {30.0, -75.0, 180.0}) {
+            QImage shared = video, fast = video;
+            RotatedMaskedBlend(shared, colour, grey, opacity, angle, QPointF(30, 20), QPointF(18, 11));
+            PackedRotatedBlend(fast, packed, TPackedCanvas::Plain(37, 23), opacity, angle, QPointF(30, 20),
+                               QPointF(18, 11));
+            EXPECT_LE(maxDiff(fast, shared), 2) << opacity << " turned " << angle;
+            if (opacity == 255) {
+                EXPECT_NE(fast, video);
+            }
+
+            TTiling tiling{45, 30, 90, 90};
+            QImage sharedTiles = video, fastTiles = video;
+            TiledRotatedMaskedBlend(sharedTiles, colour, grey, tiling, opacity, angle, QPointF(30, 20),
+                                    QPointF(45, 45));
+            PackedRotatedBlend(fastTiles, packed, TPackedCanvas::Tiled(37, 23, 45, 30, 90, 90), opacity, angle,
+                               QPointF(30, 20), QPointF(45, 45));
+            EXPECT_LE(maxDiff(fastTiles, sharedTiles), 2) << opacity << " tiles turned " << angle;
+            if (opacity == 255) {
+                EXPECT_NE(fastTiles, video);
+            }
+        }
+    }
 }

@@ -172,9 +172,12 @@ void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
     const double dx = x - cx, dy = y - cy;
     const QPointF corner(RoundHalfEven(cx + dx * std::cos(rad) + dy * std::sin(rad)),
                          RoundHalfEven(cy - dx * std::sin(rad) + dy * std::cos(rad)));
-    WithMode(s.BlendMode, [&](const auto& mode) {
-        RotatedMaskedBlend(frame, scaled_, scaledMask_, opacity, r, corner, QPointF(0, 0), mode);
-    });
+    if (s.BlendMode == bmNormal && PackedBlendSupports(frame))
+        PackedRotatedBlend(frame, Packed(), TPackedCanvas::Plain(w, h), opacity, r, corner, QPointF(0, 0));
+    else
+        WithMode(s.BlendMode, [&](const auto& mode) {
+            RotatedMaskedBlend(frame, scaled_, scaledMask_, opacity, r, corner, QPointF(0, 0), mode);
+        });
     const QPoint corners[4] = {TurnCornerRounded(x, y, cx, cy, r), TurnCornerRounded(x + w, y, cx, cy, r),
                                TurnCornerRounded(x + w, y + h, cx, cy, r),
                                TurnCornerRounded(x, y + h, cx, cy, r)};
@@ -204,25 +207,29 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
     tiling.CanvasH = side;
     const double r = std::fmod(double(s.RotationTotal), 360.0);
     const int ox = W / 2 - side / 2, oy = H / 2 - side / 2;
-    if (r == 0.0 && s.BlendMode == bmNormal && PackedBlendSupports(frame)) {
+    const int w = scaled_.width(), h = scaled_.height();
+    const bool fast = s.BlendMode == bmNormal && PackedBlendSupports(frame);
+    if (fast && r == 0.0) {
         // Tile by tile, only the tiles that reach the frame.
-        const int w = scaled_.width(), h = scaled_.height();
         const int firstX = std::max(0, (-ox - w) / tiling.PeriodX * tiling.PeriodX);
         const int firstY = std::max(0, (-oy - h) / tiling.PeriodY * tiling.PeriodY);
         for (int ty = firstY; ty < side && oy + ty < H; ty += tiling.PeriodY)
             for (int tx = firstX; tx < side && ox + tx < W; tx += tiling.PeriodX)
                 PackedBlend(frame, ox + tx, oy + ty, Packed(),
                             QRect(0, 0, std::min(w, side - tx), std::min(h, side - ty)), opacity);
-        s.DrawnRect = {-100, -100, -10, -10};
-        return;
+    } else if (fast) {
+        PackedRotatedBlend(frame, Packed(),
+                           TPackedCanvas::Tiled(w, h, tiling.PeriodX, tiling.PeriodY, side, side), opacity,
+                           r, QPointF(W / 2, H / 2), QPointF(side / 2, side / 2));
+    } else {
+        WithMode(s.BlendMode, [&](const auto& mode) {
+            if (r != 0.0)
+                TiledRotatedMaskedBlend(frame, scaled_, scaledMask_, tiling, opacity, r,
+                                        QPointF(W / 2, H / 2), QPointF(side / 2, side / 2), mode);
+            else
+                TiledMaskedBlend(frame, ox, oy, scaled_, scaledMask_, tiling, opacity, mode);
+        });
     }
-    WithMode(s.BlendMode, [&](const auto& mode) {
-        if (r != 0.0)
-            TiledRotatedMaskedBlend(frame, scaled_, scaledMask_, tiling, opacity, r,
-                                    QPointF(W / 2, H / 2), QPointF(side / 2, side / 2), mode);
-        else
-            TiledMaskedBlend(frame, ox, oy, scaled_, scaledMask_, tiling, opacity, mode);
-    });
     // Outside the frame, so that the editor's mouse never grabs a tiled layer.
     s.DrawnRect = {-100, -100, -10, -10};
 }
