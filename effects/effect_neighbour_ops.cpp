@@ -125,8 +125,8 @@ void BlurPass(TWorkPicture& picture, int d, bool reference)
     const int w = picture.Width();
     RunPass(picture, d, reference, BlurKernel{d},
             [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
-                DiagonalRow(a, r, b, w, d, [](int, int tl, int tr, int bl, int br) {
-                    return static_cast<uint8_t>((tl + tr + bl + br) >> 2);
+                DiagonalRow(a, r, b, w, d, [](uint16_t, uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
+                    return static_cast<uint8_t>(static_cast<uint16_t>(tl + tr + bl + br) >> 2);
                 });
             });
 }
@@ -142,10 +142,12 @@ void SharpenFive(TWorkPicture& picture, int d, bool reference)
     const int w = picture.Width();
     RunPass(picture, d, reference, SharpenFiveKernel{d},
             [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
-                DiagonalRow(a, r, b, w, d, [](int c, int tl, int tr, int bl, int br) {
-                    const int v = 10 * c - tl - tr - bl - br;
-                    // trunc(v / 6) clamped: a negative v gives 0 either way.
-                    return static_cast<uint8_t>(v <= 0 ? 0 : std::min(v / 6, 255));
+                DiagonalRow(a, r, b, w, d, [](uint16_t c, uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
+                    // -1020 … 2550 fits 16 bits; trunc(v / 6) clamped gives 0
+                    // for every negative v.
+                    const int16_t v = static_cast<int16_t>(10 * c - tl - tr - bl - br);
+                    const uint16_t q = static_cast<uint16_t>(v < 0 ? 0 : v) / 6;
+                    return static_cast<uint8_t>(q > 255 ? 255 : q);
                 });
             });
 }
@@ -155,9 +157,11 @@ void EmbossFive(TWorkPicture& picture, int d, bool reference)
     const int w = picture.Width();
     RunPass(picture, d, reference, EmbossFiveKernel{d},
             [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
-                DiagonalRow(a, r, b, w, d, [](int c, int tl, int tr, int bl, int br) {
-                    const int v = 10 * c + 4 * (tl + tr - bl - br);
-                    return static_cast<uint8_t>(v <= 0 ? 0 : std::min(v / 10, 255));
+                DiagonalRow(a, r, b, w, d, [](uint16_t c, uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
+                    // -2040 … 4590 fits 16 bits.
+                    const int16_t v = static_cast<int16_t>(10 * c + 4 * (tl + tr - bl - br));
+                    const uint16_t q = static_cast<uint16_t>(v < 0 ? 0 : v) / 10;
+                    return static_cast<uint8_t>(q > 255 ? 255 : q);
                 });
             });
 }
@@ -174,7 +178,11 @@ void SharpenNine(TWorkPicture& picture, int d, bool reference)
     std::vector<int16_t> q(3 * static_cast<size_t>(w));
     // (256 × C - 16 × S8) / 128 is exactly (16 × C - S8) / 8; its clamped
     // truncation equals the clamped arithmetic shift.
-    auto value = [](int c, int sum) { return Clamp255((16 * c - sum) >> 3); };
+    auto value = [](uint16_t c, uint16_t sum) {
+        // -2040 … 4080 fits 16 bits.
+        const int16_t v = static_cast<int16_t>(static_cast<int16_t>(16 * c - sum) >> 3);
+        return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    };
     RunPass(picture, d, reference, SharpenNineKernel{d},
             [&](const uint8_t* __restrict a, uint8_t* r, const uint8_t* __restrict b) {
                 int16_t* __restrict qq = q.data();
@@ -212,7 +220,7 @@ void SharpenNine(TWorkPicture& picture, int d, bool reference)
                     const uint8_t* __restrict left = r + i0 - s;
                     const int16_t* __restrict qs = qq + i0;
                     for (int j = 0; j < len; ++j)
-                        o[j] = value(o[j], qs[j] + left[j]);
+                        o[j] = value(o[j], static_cast<uint16_t>(qs[j] + left[j]));
                 }
             });
 }

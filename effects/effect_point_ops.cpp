@@ -10,10 +10,21 @@
 void ApplyTable(TWorkPicture& picture, const TByteTable& table)
 {
     const int n = 3 * picture.Width();
+    const uint8_t* t = table.data();
     for (int y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.Row(y);
-        for (int i = 0; i < n; ++i)
-            p[i] = table[p[i]];
+        int i = 0;
+        // Eight bytes per load and store: the lookups themselves are the cost.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            uint64_t out = 0;
+            for (int k = 0; k < 8; ++k)
+                out |= static_cast<uint64_t>(t[(v >> (8 * k)) & 0xff]) << (8 * k);
+            std::memcpy(p + i, &out, 8);
+        }
+        for (; i < n; ++i)
+            p[i] = t[p[i]];
     }
 }
 
@@ -35,13 +46,25 @@ void Saturate(TWorkPicture& picture, int amount)
 {
     const TSaturationTables t(amount);
     const int w = picture.Width();
+    const int n = 3 * w;
+    const int a = std::max(amount, 0);
+    // Per row: the grey base of every pixel is spread over its three bytes,
+    // then every byte becomes clamp(base + alpha[c]) in one straight loop.
+    // alpha[c] = (c × A) shr 8 is computed rather than looked up there, which
+    // gives the same values and lets the loop run on vector registers.
+    std::vector<int16_t> bases(n);
     for (int y = 0; y < picture.Height(); ++y) {
-        uint8_t* p = picture.Row(y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            const int base = t.base[p[0] + p[1] + p[2]];
-            p[0] = static_cast<uint8_t>(std::clamp(base + t.alpha[p[0]], 0, 255));
-            p[1] = static_cast<uint8_t>(std::clamp(base + t.alpha[p[1]], 0, 255));
-            p[2] = static_cast<uint8_t>(std::clamp(base + t.alpha[p[2]], 0, 255));
+        uint8_t* __restrict p = picture.Row(y);
+        int16_t* __restrict b = bases.data();
+        for (int x = 0; x < w; ++x) {
+            const int16_t base = static_cast<int16_t>(t.base[p[3 * x] + p[3 * x + 1] + p[3 * x + 2]]);
+            b[3 * x] = base;
+            b[3 * x + 1] = base;
+            b[3 * x + 2] = base;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int v = b[i] + ((p[i] * a) >> 8);
+            p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }
 }
@@ -77,12 +100,20 @@ void AddNoise(TWorkPicture& picture, int w, TEffectRandom& random)
 {
     if (w <= 0)
         return;
+    w = std::min(w, 256);
     const int half = w / 2;
     const int n = 3 * picture.Width();
+    // A row of random numbers first, blue, green, red of each pixel in turn,
+    // then one straight loop that adds them.
+    std::vector<uint8_t> draws(n);
     for (int y = 0; y < picture.Height(); ++y) {
-        uint8_t* p = picture.Row(y);
-        for (int i = 0; i < n; ++i)
-            p[i] = static_cast<uint8_t>(std::clamp(p[i] + random.Below(w) - half, 0, 255));
+        random.FillBelow(draws.data(), n, w);
+        uint8_t* __restrict p = picture.Row(y);
+        const uint8_t* __restrict r = draws.data();
+        for (int i = 0; i < n; ++i) {
+            const int v = p[i] + r[i] - half;
+            p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
     }
 }
 
@@ -91,15 +122,16 @@ void MirrorRows(TWorkPicture& picture)
     const int w = picture.Width();
     if (picture.IsEmpty())
         return;
+    // Each row is copied aside and written back in reverse, four bytes per
+    // pixel with the fourth overwritten by the next pixel; the last pixel
+    // takes three. The copy has one spare byte for the four-byte reads.
+    std::vector<uint8_t> copy(3 * static_cast<size_t>(w) + 1);
     for (int y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.Row(y);
-        for (int x = 0; x <= (w - 1) / 2; ++x) {
-            uint8_t* a = p + 3 * x;
-            uint8_t* b = p + 3 * (w - 1 - x);
-            std::swap(a[0], b[0]);
-            std::swap(a[1], b[1]);
-            std::swap(a[2], b[2]);
-        }
+        std::memcpy(copy.data(), p, 3 * static_cast<size_t>(w));
+        for (int x = 0; x + 1 < w; ++x)
+            std::memcpy(p + 3 * x, copy.data() + 3 * (w - 1 - x), 4);
+        std::memcpy(p + 3 * (w - 1), copy.data(), 3);
     }
 }
 

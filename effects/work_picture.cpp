@@ -41,11 +41,11 @@ void TWorkPicture::LoadFrom(const QImage& frame, const QRect& region, bool botto
         for (int y = 0; y < r.height(); ++y) {
             const uint8_t* s = frame.constScanLine(r.top() + y) + 4 * r.left();
             uint8_t* d = img_.scanLine(y);
-            for (int x = 0; x < w; ++x, s += 4, d += 3) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
+            // Four bytes per pixel, the fourth overwritten by the next pixel;
+            // the last pixel of a row takes three.
+            for (int x = 0; x + 1 < w; ++x)
+                std::memcpy(d + 3 * x, s + 4 * x, 4);
+            std::memcpy(d + 3 * (w - 1), s + 4 * (w - 1), 3);
         }
     } else if (f == QImage::Format_BGR888) {
         for (int y = 0; y < r.height(); ++y)
@@ -71,12 +71,16 @@ void TWorkPicture::StoreTo(QImage& frame, QPoint at) const
         for (int y = 0; y < r.height(); ++y) {
             const uint8_t* s = img_.constScanLine(sy + y) + 3 * sx;
             uint8_t* d = frame.scanLine(r.top() + y) + 4 * r.left();
-            for (int x = 0; x < w; ++x, s += 3, d += 4) {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-                if (opaque)
-                    d[3] = 0xff;
+            // Four-byte reads with the fourth byte replaced by the alpha
+            // (opaque, or the frame's own); the last pixel reads three.
+            for (int x = 0; x < w; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, s + 3 * x, x + 1 < w ? 4 : 3);
+                uint32_t alpha = 0xff000000u;
+                if (!opaque)
+                    alpha = static_cast<uint32_t>(d[4 * x + 3]) << 24;
+                v = (v & 0x00ffffffu) | alpha;
+                std::memcpy(d + 4 * x, &v, 4);
             }
         }
     } else if (f == QImage::Format_BGR888) {

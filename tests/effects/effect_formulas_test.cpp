@@ -156,22 +156,39 @@ TEST(EffectPointOps, MosaicBlocksAndSamples)
 
 TEST(EffectPointOps, NoiseDrawsOneNumberPerChannel)
 {
-    const Bytes in = {0, 128, 255, 250, 5, 100};
+    // Two rows of two pixels, clamped at both ends; each row draws its
+    // numbers blue, green, red, pixel after pixel.
+    const Bytes in = {0, 128, 255, 250, 5, 100, 255, 0, 1, 2, 254, 127};
     for (int w : {1, 2, 10, 255}) {
-        TWorkPicture p = MakePicture(2, 1, in, false);
+        TWorkPicture p = MakePicture(2, 2, in, false);
         TEffectRandom random(42);
         TEffectRandom twin(42);
         AddNoise(p, w, random);
         Bytes expected;
-        for (int c : in)
-            expected.push_back(std::clamp(c + twin.Below(w) - w / 2, 0, 255));
+        for (int row = 0; row < 2; ++row) {
+            uint8_t draws[6];
+            twin.FillBelow(draws, 6, w);
+            for (int i = 0; i < 6; ++i) {
+                ASSERT_LT(draws[i], w);
+                expected.push_back(std::clamp(in[6 * row + i] + draws[i] - w / 2, 0, 255));
+            }
+        }
         EXPECT_EQ(ImageBytes(p.Image()), expected) << "width " << w;
     }
     // Width 1 always draws 0 and leaves the picture alone.
-    TWorkPicture p = MakePicture(2, 1, in, false);
+    TWorkPicture p = MakePicture(2, 2, in, false);
     TEffectRandom random(7);
     AddNoise(p, 1, random);
     EXPECT_EQ(ImageBytes(p.Image()), in);
+    // The draws cover their range evenly.
+    std::vector<uint8_t> many(60000);
+    TEffectRandom spread(9);
+    spread.FillBelow(many.data(), static_cast<int>(many.size()), 6);
+    int counts[6] = {};
+    for (uint8_t v : many)
+        ++counts[v];
+    for (int c : counts)
+        EXPECT_NEAR(c, 10000, 400);
 }
 
 TEST(EffectPointOps, MirrorAndFlip)
