@@ -71,8 +71,9 @@ TEST_P(ImageFormats, WritesAPictureThatReadsBack)
 
     const QByteArray data = ReadAll(path);
     EXPECT_TRUE(data.startsWith(QByteArray(c.magic))) << c.name;
-    if (c.format == ImageFileFormat::Gif)
+    if (c.format == ImageFileFormat::Gif) {
         EXPECT_EQ(data.back(), char(0x3B));
+    }
 
     const QImage back = ReadBack(path);
     ASSERT_FALSE(back.isNull()) << c.name;
