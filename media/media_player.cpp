@@ -24,6 +24,8 @@ MediaPlayer::~MediaPlayer()
 bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
 {
     Close(true);
+    // A file closed without waiting may still hold the audio device.
+    ReapClosers(true);
     error_.clear();
     ++generation_;
     const uint64_t gen = generation_;
