@@ -112,11 +112,8 @@ const AVCodec* DefaultEncoder(const AVOutputFormat* muxer, const QString& fileNa
     const AVCodecID id = av_guess_codec(muxer, nullptr, file.constData(), nullptr, type);
     if (id == AV_CODEC_ID_NONE)
         return nullptr;
-    // Audio-only containers name a picture codec for cover art, not a video stream.
-    if (type == AVMEDIA_TYPE_VIDEO && (id == AV_CODEC_ID_PNG || id == AV_CODEC_ID_MJPEG) &&
-        !(muxer->flags & AVFMT_NOTIMESTAMPS) && muxer->audio_codec != AV_CODEC_ID_NONE &&
-        QByteArray(muxer->name) != "avi" && QByteArray(muxer->name) != "mov" &&
-        QByteArray(muxer->name) != "matroska")
+    // Audio-only containers (mp3, flac) name a picture codec for cover art, not a video stream.
+    if (type == AVMEDIA_TYPE_VIDEO && id == AV_CODEC_ID_PNG)
         return nullptr;
     if (const AVCodec* c = avcodec_find_encoder(id))
         return c;
@@ -318,8 +315,7 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
                     return fail(QStringLiteral("Unknown video encoder \"%1\"").arg(name));
             } else {
                 enc = DefaultEncoder(plan.muxer, out.fileName, AVMEDIA_TYPE_VIDEO);
-                if (!enc && plan.muxer->video_codec != AV_CODEC_ID_NONE &&
-                    plan.muxer->video_codec != AV_CODEC_ID_PNG && plan.muxer->video_codec != AV_CODEC_ID_MJPEG)
+                if (!enc && plan.muxer->video_codec != AV_CODEC_ID_NONE && plan.muxer->video_codec != AV_CODEC_ID_PNG)
                     return fail(QStringLiteral("No video encoder is available for the %1 container")
                                     .arg(QLatin1String(plan.muxer->name)));
             }

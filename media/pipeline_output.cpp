@@ -56,6 +56,18 @@ QString Why(int ret)
     return logged.isEmpty() ? av::ErrorText(ret) : av::ErrorText(ret) + QStringLiteral(" (") + logged + ')';
 }
 
+// The encoder's stream-level side data (buffer sizes and rates) goes to the
+// stream, as the command line does; the mpeg muxer sizes its buffers by it.
+void CopySideData(const AVCodecContext* enc, AVStream* st)
+{
+    for (int i = 0; i < enc->nb_coded_side_data; ++i) {
+        const AVPacketSideData& sd = enc->coded_side_data[i];
+        uint8_t* dst = av_stream_new_side_data(st, sd.type, sd.size);
+        if (dst)
+            memcpy(dst, sd.data, sd.size);
+    }
+}
+
 }  // namespace
 
 PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()) {}
@@ -191,6 +203,7 @@ bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain
     }
     videoSt_ = avformat_new_stream(oc_.get(), nullptr);
     avcodec_parameters_from_context(videoSt_->codecpar, enc.get());
+    CopySideData(enc.get(), videoSt_);
     videoSt_->time_base = enc->time_base;
     videoSt_->sample_aspect_ratio = sar;
     videoSt_->avg_frame_rate = plan.frameRate;
@@ -226,6 +239,7 @@ bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain
     }
     audioSt_ = avformat_new_stream(oc_.get(), nullptr);
     avcodec_parameters_from_context(audioSt_->codecpar, enc.get());
+    CopySideData(enc.get(), audioSt_);
     audioSt_->time_base = enc->time_base;
     if (enc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
         fifo_ = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size * 4);
