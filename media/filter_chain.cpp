@@ -1,5 +1,7 @@
 #include "media/filter_chain.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
@@ -22,6 +24,8 @@ bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRatio
     width_ = width;
     height_ = height;
     format_ = format;
+    timeBase_ = timeBase;
+    frameRate_ = frameRate;
     graph_.reset(avfilter_graph_alloc());
     if (sar.num <= 0 || sar.den <= 0)
         sar = {1, 1};
@@ -50,6 +54,7 @@ bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChann
     video_ = false;
     sampleRate_ = sampleRate;
     format_ = format;
+    timeBase_ = {1, sampleRate};
     av_channel_layout_uninit(&layout_);
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&layout_, layout.nb_channels);
@@ -149,8 +154,21 @@ int FilterChain::Convert(AVFrame* frame, AVFrame* out)
 
 int FilterChain::Push(AVFrame* frame)
 {
-    if (!frame)
-        return av_buffersrc_add_frame_flags(src_, nullptr, 0);
+    if (!frame) {
+        if (endPts_ == AV_NOPTS_VALUE)
+            return av_buffersrc_add_frame_flags(src_, nullptr, 0);
+        return av_buffersrc_close(src_, endPts_, AV_BUFFERSRC_FLAG_PUSH);
+    }
+    if (frame->pts != AV_NOPTS_VALUE) {
+        int64_t length = 0;
+        if (!video_)
+            length = av_rescale_q(frame->nb_samples, {1, frame->sample_rate > 0 ? frame->sample_rate : 1}, timeBase_);
+        else if (frame->pkt_duration > 0)
+            length = frame->pkt_duration;
+        else if (frameRate_.num > 0 && frameRate_.den > 0)
+            length = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(frameRate_), timeBase_));
+        endPts_ = std::max(endPts_ == AV_NOPTS_VALUE ? INT64_MIN : endPts_, frame->pts + length);
+    }
     const bool differs = video_ ? (frame->width != width_ || frame->height != height_ || frame->format != format_)
                                 : (frame->sample_rate != sampleRate_ || frame->format != format_ ||
                                    av_channel_layout_compare(&frame->ch_layout, &layout_) != 0);

@@ -24,7 +24,8 @@ public:
                    const std::string& filters, QString* error);
     bool IsOpen() const { return graph_ != nullptr; }
 
-    // Feeds one frame (the chain takes its data); nullptr ends the stream.
+    // Feeds one frame (the chain takes its data); nullptr ends the stream
+    // where the last frame ends, so a rate filter keeps the last frame.
     // Negative FFmpeg error on failure.
     int Push(AVFrame* frame);
     // Next filtered frame into out: 0, AVERROR(EAGAIN) when more input is
@@ -49,6 +50,9 @@ private:
     int height_ = 0;
     int format_ = -1;
     int sampleRate_ = 0;
+    AVRational timeBase_{1, 1};
+    AVRational frameRate_{0, 1};
+    int64_t endPts_ = AV_NOPTS_VALUE;  // where the last frame fed ends
     AVChannelLayout layout_{};
     av::SwsPtr sws_;
     av::SwrPtr swr_;
