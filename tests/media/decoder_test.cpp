@@ -1,5 +1,6 @@
 // MediaDecoder on clips written at run time: description, stream facts,
 // frame-accurate seeking, the end of the file, rewinding, and broken input.
+#include "media/image_writer.h"
 #include "media/media_decoder.h"
 #include "tests/support/test_clips.h"
 
@@ -219,6 +220,29 @@ TEST_F(DecoderTest, AudioOnlyFileOpensWithoutFrames)
     EXPECT_TRUE(dec.FrameImage().isNull());
 }
 
+// A probe rejects single pictures by their duration of one frame
+// ("00:00:00.040"), whichever image demuxer reads them.
+TEST_F(DecoderTest, StillPictureLastsOneFrame)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 60));
+    ImageWriter writer;
+    for (const char* name : {"still.png", "still.jpg", "still.bmp"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writer.Save(picture, path)) << writer.errorText().toStdString();
+        MediaDecoder dec;
+        ASSERT_TRUE(dec.Open(path)) << name;
+        EXPECT_EQ(dec.Duration(), 40000) << name;
+        EXPECT_EQ(LabelValue(dec.InfoText(), QStringLiteral("Duration: ")), QStringLiteral("00:00:00.040")) << name;
+        EXPECT_EQ(dec.VideoInfo().width, 64);
+        ASSERT_TRUE(dec.DecodeNextFrame()) << name;
+        EXPECT_EQ(dec.FrameTime(), 0);
+        EXPECT_NEAR(qGreen(dec.FrameImage().pixel(30, 20)), 200, 4) << name;
+        EXPECT_FALSE(dec.DecodeNextFrame()) << name;
+        EXPECT_TRUE(dec.AtEnd());
+    }
+}
+
 TEST_F(DecoderTest, BrokenFilesFailCleanly)
 {
     auto write = [&](const QString& name, const QByteArray& data) {
@@ -243,8 +267,9 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
         EXPECT_FALSE(dec.Open(path)) << path.toStdString();
         EXPECT_FALSE(dec.IsOpen());
         EXPECT_FALSE(dec.errorText().isEmpty());
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             EXPECT_TRUE(dec.errorText().contains(path)) << dec.errorText().toStdString();
+        }
         EXPECT_FALSE(dec.DecodeNextFrame());
         EXPECT_FALSE(dec.Seek(0));
         EXPECT_EQ(dec.FrameTime(), -1);
