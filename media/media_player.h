@@ -71,6 +71,8 @@ public:
     void SetHookBitsPerPixel(int bits);
     int HookBitsPerPixel() const;
     // Replaces the per-frame hook (empty: none). Waits for a running call.
+    // The hook runs on the video thread and must not wait for the interface
+    // thread: Close() waits for the video thread.
     void SetVideoHook(PlayerVideoHook hook);
 
     int VolumeMaximum() const { return volumeMax_; }
