@@ -253,6 +253,17 @@ int64_t MediaDecoder::Duration() const
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
             best = std::max(best, av_rescale_q(st->duration, st->time_base, AVRational{1, AV_TIME_BASE}));
     }
+    // A still picture read by an image demuxer has no duration of its own:
+    // it lasts one frame, like a JPEG through the image2 demuxer, so a probe
+    // sees every still picture the same way.
+    const QLatin1String demuxer(d->fmt->iformat->name);
+    if (best < 0 && d->videoIndex >= 0 && d->audioCount == 0 &&
+        (demuxer == QLatin1String("image2") || demuxer.endsWith(QLatin1String("_pipe")))) {
+        AVRational rate = av_guess_frame_rate(d->fmt.get(), d->fmt->streams[d->videoIndex], nullptr);
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = AVRational{25, 1};
+        best = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    }
     return best;
 }
 

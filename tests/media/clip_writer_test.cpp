@@ -84,6 +84,25 @@ TEST(ClipWriter, UsesThePainterAndTheAskedCodecs)
     EXPECT_NEAR(qBlue(px), 30, 8);
 }
 
+// The overlay clip is shipped as "oldfilm.dat": the container is named, not
+// guessed, and the decoder finds it by content.
+TEST(ClipWriter, NamedContainerUnderAnyFileName)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.frames = 5;
+    spec.audio = false;
+    spec.format = QStringLiteral("avi");
+    const QString path = MakeTestClip(dir.path(), QStringLiteral("oldfilm.dat"), spec);
+    MediaDecoder dec;
+    ASSERT_TRUE(dec.Open(path)) << dec.errorText().toStdString();
+    EXPECT_TRUE(dec.InfoText().contains(QStringLiteral("Video: mpeg4")));
+    int frames = 0;
+    while (dec.DecodeNextFrame())
+        EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), frames++);
+    EXPECT_EQ(frames, 5);
+}
+
 TEST(ClipWriter, FailuresLeaveNoFileAndNeverReplaceOne)
 {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // MediaDecoder on clips written at run time: description, stream facts,
 // frame-accurate seeking, the end of the file, rewinding, and broken input.
+#include "media/image_writer.h"
 #include "media/media_decoder.h"
 #include "tests/support/test_clips.h"
 
@@ -219,6 +220,29 @@ TEST_F(DecoderTest, AudioOnlyFileOpensWithoutFrames)
     EXPECT_TRUE(dec.FrameImage().isNull());
 }
 
+// A probe rejects single pictures by their duration of one frame
+// ("00:00:00.040"), whichever image demuxer reads them.
+TEST_F(DecoderTest, StillPictureLastsOneFrame)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 60));
+    ImageWriter writer;
+    for (const char* name : {"still.png", "still.jpg", "still.bmp"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writer.Save(picture, path)) << writer.errorText().toStdString();
+        MediaDecoder dec;
+        ASSERT_TRUE(dec.Open(path)) << name;
+        EXPECT_EQ(dec.Duration(), 40000) << name;
+        EXPECT_EQ(LabelValue(dec.InfoText(), QStringLiteral("Duration: ")), QStringLiteral("00:00:00.040")) << name;
+        EXPECT_EQ(dec.VideoInfo().width, 64);
+        ASSERT_TRUE(dec.DecodeNextFrame()) << name;
+        EXPECT_EQ(dec.FrameTime(), 0);
+        EXPECT_NEAR(qGreen(dec.FrameImage().pixel(30, 20)), 200, 4) << name;
+        EXPECT_FALSE(dec.DecodeNextFrame()) << name;
+        EXPECT_TRUE(dec.AtEnd());
+    }
+}
+
 TEST_F(DecoderTest, BrokenFilesFailCleanly)
 {
     auto write = [&](const QString& name, const QByteArray& data) {
@@ -243,8 +267,9 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
         EXPECT_FALSE(dec.Open(path)) << path.toStdString();
         EXPECT_FALSE(dec.IsOpen());
         EXPECT_FALSE(dec.errorText().isEmpty());
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             EXPECT_TRUE(dec.errorText().contains(path)) << dec.errorText().toStdString();
+        }
         EXPECT_FALSE(dec.DecodeNextFrame());
         EXPECT_FALSE(dec.Seek(0));
         EXPECT_EQ(dec.FrameTime(), -1);
@@ -252,34 +277,50 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
     }
 }
 
-TEST_F(DecoderTest, TruncatedFilesNeverCrash)
+// Cut short or overwritten in the middle: whatever can be read is read,
+// then the end is reported; nothing crashes or hangs.
+TEST_F(DecoderTest, DamagedFilesNeverCrash)
 {
     ClipSpec spec;
     spec.frames = 40;
-    for (const char* name : {"t.mp4", "t.mkv", "t.avi", "t.mpg"}) {
+    for (const char* name : {"d.mp4", "d.mkv", "d.avi", "d.mpg"}) {
         const QString full = Clip(QString::fromLatin1(name), spec);
         QFile f(full);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
         f.close();
-        for (int keep : {100, int(data.size() / 2)}) {
-            const QString cut = dir.filePath(QStringLiteral("cut%1_").arg(keep) + QLatin1String(name));
-            QFile out(cut);
+        QByteArray scrambled = data;
+        for (qsizetype i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; i += 7)
+            scrambled[i] = char((i * 131) & 0xff);
+        const std::pair<const char*, QByteArray> variants[] = {
+            {"head", data.left(100)},
+            {"half", data.left(data.size() / 2)},
+            {"scrambled", scrambled},
+        };
+        for (const auto& [kind, bytes] : variants) {
+            const QString path = dir.filePath(QLatin1String(kind) + QLatin1Char('_') + QLatin1String(name));
+            QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(data.left(keep));
+            out.write(bytes);
             out.close();
             MediaDecoder dec;
-            if (!dec.Open(cut)) {
+            if (!dec.Open(path)) {
                 EXPECT_FALSE(dec.errorText().isEmpty());
                 continue;
             }
-            // Whatever can be read is read, then the end is reported.
             int frames = 0;
-            while (dec.DecodeNextFrame() && frames < 100)
+            while (dec.DecodeNextFrame() && frames < 100) {
+                EXPECT_GE(dec.FrameTime(), 0);
+                EXPECT_FALSE(dec.FrameImage().isNull());
                 ++frames;
-            EXPECT_LE(frames, 40) << cut.toStdString();
-            EXPECT_TRUE(dec.AtEnd() || dec.VideoStreamCount() == 0) << cut.toStdString();
+            }
+            EXPECT_LE(frames, 40) << path.toStdString();
+            EXPECT_TRUE(dec.AtEnd()) << path.toStdString();
+            EXPECT_EQ(dec.FrameTime(), -1);
+            // Seeking and reading again stay safe.
             dec.Seek(500000);
+            dec.DecodeNextFrame();
+            dec.Seek(0);
             dec.DecodeNextFrame();
         }
     }
