@@ -172,6 +172,14 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         });
         player.SetMute(true); // the audio clock runs on while muted
 
+        std::mutex logMutex;
+        QStringList logged;
+        SetLogSink([&](const QString& m) {
+            std::lock_guard lock(logMutex);
+            logged << m;
+        });
+        QElapsedTimer wall;
+        wall.start();
         ASSERT_TRUE(player.Open(path, &widget)) << player.errorText().toStdString();
         EXPECT_EQ(player.FileName(), path);
         EXPECT_FALSE(player.IsPaused());
@@ -180,6 +188,13 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         EXPECT_TRUE(rec.log.empty()) << "events must arrive queued, not inside Open";
 
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 8000));
+        // Played in real time, by the audio device's clock when there is sound.
+        EXPECT_GT(wall.elapsed(), 1300);
+        SetLogSink(nullptr);
+        {
+            std::lock_guard lock(logMutex);
+            EXPECT_FALSE(logged.join("\n").contains("no audio device")) << logged.join("\n").toStdString();
+        }
         ASSERT_EQ(rec.opened.size(), 1u);
         EXPECT_NEAR(double(rec.opened[0]), 1.6e6, 0.1e6);
         EXPECT_EQ(rec.log.front(), "opened");
