@@ -87,18 +87,22 @@ void TTextLayer::PaintCached(QImage& frame, TPaintList&& items)
     }
 }
 
+int LineAlignOffset(const TMyTEXT_LAYER& s, int blockWidth, int lineWidth)
+{
+    if (s.AlignLeft || lineWidth >= blockWidth)
+        return 0;
+    if (s.AlignRight)
+        return blockWidth - lineWidth;
+    if (s.AlignCenter)
+        return (blockWidth - lineWidth) / 2;
+    return 0;
+}
+
 int TTextLayer::AlignOffset(const QString& line, int blockWidth)
 {
     if (Settings.AlignLeft)
         return 0;
-    const int w = FontCache.TextWidth(line); // measured unrotated
-    if (w >= blockWidth)
-        return 0;
-    if (Settings.AlignRight)
-        return blockWidth - w;
-    if (Settings.AlignCenter)
-        return (blockWidth - w) / 2;
-    return 0;
+    return LineAlignOffset(Settings, blockWidth, FontCache.TextWidth(line)); // measured unrotated
 }
 
 void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)

@@ -18,6 +18,17 @@
 #include <QImage>
 #include <QStringList>
 
+// The offset of a line of width lineWidth inside a block of blockWidth:
+// 0 when left-aligned or when the line is not narrower; blockWidth −
+// lineWidth when right-aligned; (blockWidth − lineWidth) div 2 when centred.
+int LineAlignOffset(const TMyTEXT_LAYER& settings, int blockWidth, int lineWidth);
+
+// The scroll window's fades on its 32-bit grey mask, along the rows
+// (vertical) or columns (horizontal), q = round(length / 4): fadeFar takes
+// round(k × 255 / q) from the last q + 1 (k = 1 … q + 1), fadeNear takes
+// 255 − (k − 1) × 255 / q from the first q − 1 (rounded, clamped at 0).
+void ScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear);
+
 class TTextLayer : public TKeyedLayer<TMyTEXT_LAYER> {
 public:
     explicit TTextLayer(const QStringList& lines);

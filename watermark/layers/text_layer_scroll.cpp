@@ -54,9 +54,11 @@ void FadeLine(QImage& mask, bool rows, int index, int amount)
     }
 }
 
-// Fades along the scroll direction: rows (vertical) or columns
-// (horizontal), numbered from 1 at the top or left edge.
-void Fades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear)
+} // namespace
+
+// Rows (vertical) or columns (horizontal) are numbered from 1 at the top or
+// left edge.
+void ScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear)
 {
     const int length = vertical ? mask.height() : mask.width();
     const int q = RoundHalfEvenInt(0.25 * length);
@@ -79,8 +81,6 @@ void Fades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear)
         }
     }
 }
-
-} // namespace
 
 void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
 {
@@ -219,6 +219,6 @@ void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
     pc.end();
     pk.end();
 
-    Fades(ScrollMask, vertical, s.ScrollFadeA, s.ScrollFadeB);
+    ScrollFades(ScrollMask, vertical, s.ScrollFadeA, s.ScrollFadeB);
     MaskedBlend(frame, RoundHalfEvenInt(b.X0), RoundHalfEvenInt(b.Y0 - th - e), Canvas32, ScrollMask, b.A);
 }
