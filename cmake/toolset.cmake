@@ -28,8 +28,9 @@ function(toolset_program name libdir)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES
     BUILD_RPATH "\$ORIGIN/${libdir}"
-    INSTALL_RPATH "\$ORIGIN/${libdir}"
-    LINK_OPTIONS "-Wl,--enable-new-dtags")
+    INSTALL_RPATH "\$ORIGIN/${libdir}")
+  # RUNPATH (not RPATH), so LD_LIBRARY_PATH still wins when set.
+  target_link_options(${name} PRIVATE "-Wl,--enable-new-dtags")
 endfunction()
 
 # One GoogleTest executable per source folder, discovered by ctest.

@@ -16,6 +16,8 @@ QString ErrorText(int err)
 
 namespace {
 
+thread_local QString lastLogError;
+
 void LogCallback(void* avcl, int level, const char* fmt, va_list vl)
 {
     if (level > av_log_get_level())
@@ -27,8 +29,11 @@ void LogCallback(void* avcl, int level, const char* fmt, va_list vl)
     av_log_format_line(avcl, level, fmt, copy, line, sizeof line, &prefix);
     va_end(copy);
     QString text = QString::fromUtf8(line).trimmed();
-    if (!text.isEmpty())
-        LogMessage(QStringLiteral("FFmpeg: ") + text);
+    if (text.isEmpty())
+        return;
+    if (level <= AV_LOG_ERROR)
+        lastLogError = text;
+    LogMessage(QStringLiteral("FFmpeg: ") + text);
 }
 
 }  // namespace
@@ -40,6 +45,13 @@ void RouteLogToProject()
         av_log_set_level(AV_LOG_ERROR);
         av_log_set_callback(LogCallback);
     });
+}
+
+QString TakeLastLogError()
+{
+    QString text;
+    text.swap(lastLogError);
+    return text;
 }
 
 }  // namespace av

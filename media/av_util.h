@@ -67,4 +67,8 @@ QString ErrorText(int err);
 // Safe to call more than once.
 void RouteLogToProject();
 
+// The last error line FFmpeg logged on the calling thread since the last
+// call (empty when none); lets the engine add FFmpeg's reason to an error.
+QString TakeLastLogError();
+
 }  // namespace av

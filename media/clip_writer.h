@@ -27,10 +27,14 @@ struct ClipSpec {
 };
 
 // Paints frame number n (0-based) of the clip; the image is Format_RGB32 of
-// the spec's size. Without a painter the frames are a moving test pattern
-// whose top-left 8×8 block encodes n in its grey level (n × 8 mod 256).
+// the spec's size, cleared to black. Without a painter the frames are a
+// moving test pattern whose top-left 8×8 block encodes n in its grey level
+// (n × 8 mod 256); the flat block is 16×16 so lossy codecs keep it flat.
 using ClipPainter = std::function<void(QImage& frame, int n)>;
 
-// Writes the whole clip; false with *error on failure.
+// Writes the whole clip; false with *error on failure. An existing file is
+// never replaced (false), and a failed clip leaves no file behind. Audio-only
+// containers (wav, mp3) get only the tone; the tone lasts as long as the
+// frames would (frames / frame rate).
 bool WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter = {},
                QString* error = nullptr);

@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     app.setApplicationName(QStringLiteral("Quorvane Uninstall"));
     ApplyLook(app);
     TUninstall_form window;
+    CentreOnScreen(&window);
     window.show();
     return app.exec();
 }

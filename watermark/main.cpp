@@ -28,6 +28,7 @@ int main(int argc, char* argv[])
 
     TForm1 window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
+    CentreOnScreen(&window);
     window.show();
     return app.exec();
 }

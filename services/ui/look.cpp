@@ -1,8 +1,10 @@
 #include "services/ui/look.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QWidget>
+#include <QWindow>
 
 void ApplyLook(QApplication& app)
 {
@@ -25,9 +27,22 @@ void RaiseWindow(QWidget* window)
 {
     if (!window)
         return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->show();
+    // Some window managers iconify without telling Qt; a window that is not
+    // exposed is mapped again from scratch.
+    const QWindow* handle = window->windowHandle();
+    if (window->isMinimized() || (handle && !handle->isExposed()))
+        window->hide();
+    window->showNormal();
     window->raise();
     window->activateWindow();
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }

@@ -5,5 +5,7 @@ class QApplication;
 class QWidget;
 
 void ApplyLook(QApplication& app);
+// Centres a window on the screen it is on (before it is shown).
+void CentreOnScreen(QWidget* window);
 // Restores a minimised window and brings it to the front.
 void RaiseWindow(QWidget* window);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -90,18 +91,55 @@ TEST(IniFile, LineBreakInValueCannotAddLines)
     EXPECT_FALSE(ini.SectionExists("Evil"));
 }
 
-TEST(IniFile, RefusedWriteReportsPathAndKeepsFile)
+// Runs a write as an unprivileged user when the tests run as the superuser,
+// whom folder permissions do not bind; returns the error text ("" on success).
+QString WriteAsUnprivileged(const QString& path)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    auto attempt = [&] {
+        IniFile ini(path);
+        return ini.WriteInteger("Setup", "ThreadMode", 4) ? QString() : ini.lastError();
+    };
+    if (geteuid() != 0)
+        return attempt();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const QByteArray err = attempt().toUtf8();
+        if (write(fds[1], err.constData(), err.size()) < 0)
+            _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed";
+    return QString::fromUtf8(out);
+}
+
+TEST(IniFile, ReadOnlyFolderReportsPathAndKeepsFile)
+{
     TempProgramDir dir;
     dir.write("Setup.ini", "[Setup]\nThreadMode=1\n");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    IniFile ini(dir.file("Setup.ini"));
-    EXPECT_FALSE(ini.WriteInteger("Setup", "ThreadMode", 4));
-    EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("Setup.ini"));
+    // Readable and searchable by everyone, writable by nobody.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    QFile::setPermissions(dir.file("Setup.ini"), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const QString error = WriteAsUnprivileged(dir.file("Setup.ini"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(error, "Unable to write to " + dir.file("Setup.ini"));
     EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\nThreadMode=1\n");
+    EXPECT_EQ(IniFile(dir.file("Setup.ini")).ReadInteger("Setup", "ThreadMode", 3), 1);
 }
 
 TEST(IniFile, WriteIntoMissingFolderFails)

@@ -1,0 +1,178 @@
+// Transcoding speed of the engine against the ffmpeg command line: a 1080p30
+// clip with sound to H.264 (x264's default preset, 4000 kbit/s) and AAC, by
+// EncoderJob and by `ffmpeg` with the same settings, in one run. Prints the
+// median wall times, the engine's extra cost of a no-op 32-bit frame hook,
+// and last the line "ratio engine/ffmpeg: R".
+//
+//   bench_transcode [--runs N] [--seconds S] [--clip FILE] [--keep DIR]
+//   bench_transcode --engine IN OUT [--hook]     one engine run, prints seconds
+#include "media/clip_writer.h"
+#include "media/encoder_job.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+OutputOptions BenchOptions()
+{
+    OutputOptions out;
+    out.videoCodec = QStringLiteral("libx264");
+    out.videoPreset = QStringLiteral("libx264-default");
+    out.videoBitrate = 4000000;
+    out.audioCodec = QStringLiteral("libfaac");  // the native AAC encoder
+    out.disableSubtitles = true;
+    return out;
+}
+
+// One engine run; seconds, or -1 on failure.
+double RunEngine(const QString& in, const QString& out, bool hook)
+{
+    QFile::remove(out);
+    EncoderJob job;
+    OutputOptions options = BenchOptions();
+    options.videoHook = hook;
+    options.hookBitsPerPixel = 32;
+    if (hook)
+        job.SetFrameHook([](int, QImage&, int, int64_t) {});
+    QElapsedTimer timer;
+    timer.start();
+    const int task = job.AddTask(in);
+    if (task < 0 || !job.SetOutputFile(task, out, options)) {
+        std::fprintf(stderr, "engine: %s\n", qPrintable(job.lastError()));
+        return -1;
+    }
+    bool failed = false;
+    QEventLoop loop;
+    QObject::connect(&job, &EncoderJob::termination, &loop,
+                     [&](int t, bool, bool error, const QString& message) {
+                         if (error) {
+                             failed = true;
+                             std::fprintf(stderr, "engine: %s\n", qPrintable(message));
+                         }
+                         if (t == -1)
+                             loop.quit();
+                     });
+    job.Start(1);
+    loop.exec();
+    const double s = timer.nsecsElapsed() / 1e9;
+    return failed ? -1 : s;
+}
+
+double RunFfmpeg(const QString& in, const QString& out)
+{
+    QFile::remove(out);
+    QElapsedTimer timer;
+    timer.start();
+    const int rc = QProcess::execute(QStringLiteral("ffmpeg"),
+                                     {"-nostdin", "-loglevel", "error", "-y", "-i", in, "-c:v", "libx264", "-preset",
+                                      "medium", "-b:v", "4000k", "-c:a", "aac", "-sn", out});
+    const double s = timer.nsecsElapsed() / 1e9;
+    return rc == 0 ? s : -1;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+bool MakeClip(const QString& path, int seconds)
+{
+    ClipSpec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    spec.frameRateNum = 30;
+    spec.frameRateDen = 1;
+    spec.frames = 30 * seconds;
+    spec.sampleRate = 48000;
+    spec.channels = 2;
+    spec.videoCodec = QStringLiteral("libx264");
+    spec.audioCodec = QStringLiteral("aac");
+    // A moving picture with detail, so the encoder has real work.
+    const ClipPainter painter = [](QImage& frame, int n) {
+        QPainter p(&frame);
+        const int w = frame.width(), h = frame.height();
+        for (int i = 0; i < 12; ++i) {
+            const QColor c = QColor::fromHsv((i * 30 + n * 3) % 360, 200, 230);
+            p.fillRect((i * 160 + n * 7) % w, (i * 90 + n * 5) % h, 320, 180, c);
+        }
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
+        p.drawText(40, 80, QStringLiteral("frame %1").arg(n));
+        p.end();
+    };
+    QString error;
+    if (!WriteClip(path, spec, painter, &error)) {
+        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--engine")) {
+        const double s = RunEngine(args[2], args[3], args.contains(QStringLiteral("--hook")));
+        std::printf("%.3f\n", s);
+        return s < 0 ? 1 : 0;
+    }
+    int runs = 3, seconds = 10;
+    QString clip, keep;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--seconds"))
+            seconds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--clip"))
+            clip = args[++i];
+        else if (args[i] == QLatin1String("--keep"))
+            keep = args[++i];
+    }
+    QTemporaryDir temp;
+    const QString dir = keep.isEmpty() ? temp.path() : keep;
+    QDir().mkpath(dir);
+    if (clip.isEmpty()) {
+        clip = dir + QStringLiteral("/source_1080p30.mp4");
+        QFile::remove(clip);
+        std::printf("making a %d s 1080p30 clip ...\n", seconds);
+        std::fflush(stdout);
+        if (!MakeClip(clip, seconds))
+            return 1;
+    }
+    std::vector<double> engine, ffmpeg, hooked;
+    for (int i = 0; i < runs; ++i) {
+        // Interleaved, so a change of load on the machine hits both alike.
+        const double e = RunEngine(clip, dir + QStringLiteral("/engine.mp4"), false);
+        const double f = RunFfmpeg(clip, dir + QStringLiteral("/ffmpeg.mp4"));
+        const double h = RunEngine(clip, dir + QStringLiteral("/engine_hook.mp4"), true);
+        if (e < 0 || f < 0 || h < 0) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        std::printf("run %d: engine %.3f s, ffmpeg %.3f s, engine with no-op 32-bit hook %.3f s\n", i + 1, e, f, h);
+        std::fflush(stdout);
+        engine.push_back(e);
+        ffmpeg.push_back(f);
+        hooked.push_back(h);
+    }
+    const double e = Median(engine), f = Median(ffmpeg), h = Median(hooked);
+    std::printf("engine (median of %d): %.3f s\n", runs, e);
+    std::printf("ffmpeg (median of %d): %.3f s\n", runs, f);
+    std::printf("engine with a no-op 32-bit hook: %.3f s (extra %.3f s, %+.1f %%)\n", h, h - e, (h / e - 1) * 100);
+    std::printf("ratio engine/ffmpeg: %.3f\n", e / f);
+    return 0;
+}

@@ -1,0 +1,305 @@
+#include "media/encoder_job.h"
+
+#include "media/pipeline_gate.h"
+#include "media/pipeline_input.h"
+#include "media/pipeline_run.h"
+#include "services/log.h"
+#include "services/platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+EncoderJob::EncoderJob(QObject* parent) : QObject(parent), gate_(std::make_unique<PipelineGate>()) {}
+
+EncoderJob::~EncoderJob()
+{
+    Stop(true);
+}
+
+bool EncoderJob::Fail(const QString& text)
+{
+    lastError_ = text;
+    return false;
+}
+
+int EncoderJob::AddTask(const QString& file, const InputOptions& options)
+{
+    InputOptions in = options;
+    in.fileName = file;
+    OptionSource source;
+    int64_t duration = -1;
+    QString error;
+    if (!PipelineInput::Probe(in, &source, &duration, &error)) {
+        lastError_ = error;
+        return -1;
+    }
+    std::lock_guard lock(tasksMutex_);
+    Task task;
+    task.inputs.push_back(in);
+    tasks_.push_back(std::move(task));
+    return int(tasks_.size()) - 1;
+}
+
+bool EncoderJob::AddInputFile(int task, const QString& file, const InputOptions& options)
+{
+    if (Active())
+        return Fail(QStringLiteral("Inputs cannot be added while the job runs"));
+    if (task < 0 || task >= TaskCount())
+        return Fail(QStringLiteral("No task %1").arg(task));
+    InputOptions in = options;
+    in.fileName = file;
+    OptionSource source;
+    int64_t duration = -1;
+    QString error;
+    if (!PipelineInput::Probe(in, &source, &duration, &error))
+        return Fail(error);
+    std::lock_guard lock(tasksMutex_);
+    tasks_[size_t(task)].inputs.push_back(in);
+    return true;
+}
+
+bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+{
+    if (Active())
+        return Fail(QStringLiteral("Outputs cannot be set while the job runs"));
+    std::vector<InputOptions> inputs;
+    {
+        std::lock_guard lock(tasksMutex_);
+        if (task < 0 || task >= int(tasks_.size()))
+            return Fail(QStringLiteral("No task %1").arg(task));
+        if (tasks_[size_t(task)].hasOutput)
+            return Fail(QStringLiteral("Task %1 has an output already").arg(task));
+        inputs = tasks_[size_t(task)].inputs;
+    }
+    if (file.isEmpty())
+        return Fail(QStringLiteral("No output file name"));
+    OutputOptions out = options;
+    out.fileName = file;
+    if (QFileInfo::exists(file))
+        return Fail(QStringLiteral("The output file %1 exists already").arg(file));
+    for (const InputOptions& in : inputs)
+        if (QFileInfo(in.fileName).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+            return Fail(QStringLiteral("The output file %1 is one of the inputs").arg(file));
+
+    // Every part (container, encoders, filters) is set up once without
+    // writing anything, so refused settings are reported now.
+    PipelineGate gate;
+    PipelineRun check(inputs, out, {}, &gate);
+    QString error;
+    if (!check.Open(true, &error))
+        return Fail(error);
+
+    // Created at once, so the caller's search for a free name sees it.
+    const QByteArray path = QFile::encodeName(file);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(QStringLiteral("Cannot create the output file %1: %2")
+                        .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    std::lock_guard lock(tasksMutex_);
+    Task& t = tasks_[size_t(task)];
+    t.output = out;
+    t.hasOutput = true;
+    t.createdFile = true;
+    return true;
+}
+
+void EncoderJob::DropPlaceholder(Task& task)
+{
+    // Only the empty file this job created for a task that never ran.
+    if (!task.createdFile || task.ran)
+        return;
+    const QFileInfo info(task.output.fileName);
+    if (info.exists() && info.isFile() && info.size() == 0)
+        QFile::remove(task.output.fileName);
+    task.createdFile = false;
+}
+
+bool EncoderJob::RemoveTask(int task)
+{
+    if (Active())
+        return Fail(QStringLiteral("Tasks cannot be removed while the job runs"));
+    std::lock_guard lock(tasksMutex_);
+    if (task < 0 || task >= int(tasks_.size()))
+        return Fail(QStringLiteral("No task %1").arg(task));
+    DropPlaceholder(tasks_[size_t(task)]);
+    tasks_.erase(tasks_.begin() + task);
+    return true;
+}
+
+bool EncoderJob::ClearTasks()
+{
+    if (Active())
+        return Fail(QStringLiteral("Tasks cannot be cleared while the job runs"));
+    if (worker_.joinable())
+        worker_.join();
+    std::lock_guard lock(tasksMutex_);
+    for (Task& t : tasks_)
+        DropPlaceholder(t);
+    tasks_.clear();
+    return true;
+}
+
+int EncoderJob::TaskCount() const
+{
+    std::lock_guard lock(tasksMutex_);
+    return int(tasks_.size());
+}
+
+OutputOptions EncoderJob::OutputOptionsOf(int task, int output) const
+{
+    std::lock_guard lock(tasksMutex_);
+    if (output != 0 || task < 0 || task >= int(tasks_.size()))
+        return {};
+    return tasks_[size_t(task)].output;
+}
+
+bool EncoderJob::Start(int)
+{
+    if (Active())
+        return Fail(QStringLiteral("The job is running already"));
+    if (TaskCount() == 0)
+        return Fail(QStringLiteral("There is no task to run"));
+    if (worker_.joinable())
+        worker_.join();
+    gate_->Reset();
+    previewPending_ = false;
+    active_ = true;
+    worker_ = std::thread([this] { RunAll(); });
+    return true;
+}
+
+void EncoderJob::Pause()
+{
+    if (Active())
+        gate_->Pause();
+}
+
+void EncoderJob::Resume()
+{
+    gate_->Resume();
+}
+
+bool EncoderJob::Paused() const
+{
+    return Active() && gate_->Paused();
+}
+
+void EncoderJob::Stop(bool wait)
+{
+    gate_->Stop();
+    if (wait && worker_.joinable())
+        worker_.join();
+}
+
+void EncoderJob::SetThreadPriority(int mode)
+{
+    priority_ = std::clamp(mode, 0, 5);
+}
+
+void EncoderJob::SetPreview(bool on)
+{
+    previewOn_ = on;
+}
+
+void EncoderJob::SetFrameHook(FrameHook hook, const QString& errorPrefix)
+{
+    std::lock_guard lock(hookMutex_);
+    hook_ = std::move(hook);
+    hookPrefix_ = errorPrefix;
+}
+
+void EncoderJob::Post(std::function<void()> emitter)
+{
+    // Queued to the job's own thread: receivers run on the interface thread
+    // whatever their connection type. Dropped if the job is gone.
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
+}
+
+bool EncoderJob::RunHook(int task, QImage& frame, int number, int64_t timeUs)
+{
+    std::lock_guard lock(hookMutex_);
+    if (!hook_)
+        return true;
+    try {
+        hook_(task, frame, number, timeUs);
+        return true;
+    } catch (const std::exception& e) {
+        LogMessage(hookPrefix_ + QString::fromUtf8(e.what()));
+    } catch (...) {
+        LogMessage(hookPrefix_ + QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+void EncoderJob::RunAll()
+{
+    const int priority = priority_;
+    CurrentPlatform().SetCurrentThreadPriority(priority);
+    bool stopped = false;
+    for (int k = 0;; ++k) {
+        Task task;
+        {
+            std::lock_guard lock(tasksMutex_);
+            if (k >= int(tasks_.size()))
+                break;
+            tasks_[size_t(k)].ran = true;
+            task = tasks_[size_t(k)];
+        }
+        if (gate_->Stopped()) {
+            stopped = true;
+            break;
+        }
+        if (!task.hasOutput) {
+            const QString msg = QStringLiteral("Task %1 has no output file").arg(k);
+            Post([this, k, msg] { emit termination(k, false, true, msg); });
+            continue;
+        }
+        PipelineCallbacks cb;
+        cb.hook = [this, k](QImage& frame, int number, int64_t timeUs) { return RunHook(k, frame, number, timeUs); };
+        cb.wantPreview = [this] { return previewOn_.load() && !previewPending_.load(); };
+        cb.preview = [this](const QImage& picture) {
+            previewPending_ = true;
+            Post([this, picture] {
+                previewPending_ = false;
+                emit preview(picture);
+            });
+        };
+        cb.progress = [this, k](int64_t pos, int64_t total) {
+            Post([this, k, pos, total] { emit progress(k, pos, total); });
+        };
+        cb.threadStarted = [priority] { CurrentPlatform().SetCurrentThreadPriority(priority); };
+
+        PipelineRun run(task.inputs, task.output, cb, gate_.get());
+        QString error;
+        bool taskStopped = false;
+        bool ok = run.Open(false, &error);
+        if (ok)
+            ok = run.Run(&error, &taskStopped);
+        if (!ok) {
+            LogMessage(QStringLiteral("Task %1 failed: %2").arg(k).arg(error));
+            Post([this, k, error] { emit termination(k, false, true, error); });
+            continue;
+        }
+        if (taskStopped) {
+            stopped = true;
+            Post([this, k] { emit termination(k, false, false, QStringLiteral("Stopped")); });
+            break;
+        }
+        const int64_t total = run.TotalUs();
+        Post([this, k, total] {
+            emit progress(k, total, total);
+            emit termination(k, true, false, QString());
+        });
+    }
+    // Inactive before the final event arrives, so its receiver may clear the tasks.
+    active_ = false;
+    Post([this, stopped] { emit termination(-1, !stopped, false, QString()); });
+}

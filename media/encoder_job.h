@@ -1,0 +1,116 @@
+#pragma once
+// EncoderJob: a list of conversion tasks run one after another on worker
+// threads. Each task has one or more input files (several are joined: read
+// one after another, each offset by the length of those before, streams
+// copied or converted as the output options say) and one output described by
+// an OutputOptions record. Frames may pass through a per-frame hook; the job
+// reports progress, the end of every task and of the whole run, and preview
+// pictures.
+//
+// Threads: every method on the thread that owns the object (the interface
+// thread). Signals are emitted on that thread too (queued from the workers),
+// so receivers always run there. The hook runs on one worker thread, one call
+// at a time, in presentation order, under the job's hook lock.
+#include "media/output_options.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class PipelineGate;
+
+class EncoderJob : public QObject {
+    Q_OBJECT
+public:
+    // The per-frame hook: task index, the frame (Format_RGB32 or
+    // Format_BGR888 as the task's hookBitsPerPixel asks; paint on it in place),
+    // the frame number (0 for the task's first frame) and the frame's time in
+    // the source in microseconds. An exception thrown inside is logged with
+    // the job's hook error prefix and the frame passes on as decoded.
+    using FrameHook = std::function<void(int task, QImage& frame, int frameNumber, int64_t timeUs)>;
+
+    explicit EncoderJob(QObject* parent = nullptr);
+    ~EncoderJob() override;
+
+    // A new task reading file; the index of the task, or -1 with lastError().
+    int AddTask(const QString& file, const InputOptions& options = {});
+    // A further input of a task, read after the others (a join).
+    bool AddInputFile(int task, const QString& file, const InputOptions& options = {});
+    // The task's output. The settings are checked against the container and
+    // encoders at once, and the file is created at once (an existing file is
+    // never replaced). False with lastError().
+    bool SetOutputFile(int task, const QString& file, const OutputOptions& options);
+    // Drops a task that is not running; its output file, still empty, goes too.
+    bool RemoveTask(int task);
+    // Empties the list; false (and nothing changes) while the job is active.
+    bool ClearTasks();
+    int TaskCount() const;
+    // The output options of a task (output 0), with the file name filled in.
+    OutputOptions OutputOptionsOf(int task, int output = 0) const;
+    QString lastError() const { return lastError_; }
+
+    // Runs the tasks one after another, in index order. mode is kept for the
+    // callers' sake; tasks never run side by side. False when already active
+    // or there is nothing to run.
+    bool Start(int mode = 1);
+    void Pause();
+    void Resume();
+    bool Paused() const;
+    // Ends the running task (its partial output stays) and starts no other;
+    // with wait, returns once the workers have ended.
+    void Stop(bool wait = true);
+    // True from Start until every task has ended (paused included).
+    bool Active() const { return active_.load(); }
+
+    // Priority 0 … 5 ("Idle" … "Highest") of the worker threads; applies to
+    // threads started from now on.
+    void SetThreadPriority(int mode);
+    // Preview pictures on or off.
+    void SetPreview(bool on);
+    void SetFrameHook(FrameHook hook, const QString& errorPrefix = QStringLiteral("Error occurs VideoHook event: "));
+
+signals:
+    void progress(int task, qint64 position, qint64 total);
+    // task -1: every task has ended (finished: not stopped by the user).
+    void termination(int task, bool finished, bool error, const QString& message);
+    // A small picture of the frame being converted; dropped while the
+    // interface has not taken the previous one.
+    void preview(const QImage& picture);
+
+private:
+    struct Task {
+        std::vector<InputOptions> inputs;
+        OutputOptions output;
+        bool hasOutput = false;
+        bool createdFile = false;
+        bool ran = false;
+    };
+
+    void RunAll();
+    bool RunHook(int task, QImage& frame, int number, int64_t timeUs);
+    void DropPlaceholder(Task& task);
+    void Post(std::function<void()> emitter);
+    bool Fail(const QString& text);
+
+    mutable std::mutex tasksMutex_;
+    std::vector<Task> tasks_;
+    QString lastError_;
+
+    std::unique_ptr<PipelineGate> gate_;
+    std::thread worker_;
+    std::atomic<bool> active_{false};
+    std::atomic<int> priority_{3};
+    std::atomic<bool> previewOn_{false};
+    std::atomic<bool> previewPending_{false};
+
+    std::mutex hookMutex_;
+    FrameHook hook_;
+    QString hookPrefix_;
+};

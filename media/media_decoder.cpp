@@ -1,0 +1,492 @@
+#include "media/media_decoder.h"
+
+#include "media/av_util.h"
+#include "media/decoder_info_text.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kNoTarget = std::numeric_limits<int64_t>::min();
+
+bool IsPictureStream(const AVStream* st)
+{
+    return st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+}  // namespace
+
+struct MediaDecoder::State {
+    QString path;
+    QString error;
+    av::InputPtr fmt;
+    av::CodecPtr dec;
+    av::PacketPtr pkt;
+    av::FramePtr frame;
+    int videoIndex = -1;
+    int audioIndex = -1;
+    int videoCount = 0;
+    int audioCount = 0;
+    int64_t startTime = 0;  // µs; frame times are counted from here
+
+    bool frameValid = false;
+    int64_t frameTime = -1;
+    int64_t lastTime = -1;  // of the previous frame, for frames without time
+    bool demuxDone = false;  // the flush packet has been sent
+    bool atEnd = false;
+    int64_t seekTarget = kNoTarget;
+    bool firstAfterSeek = false;  // the next frame is the first since the seek
+    int seekRetries = 0;
+
+    // Conversion cache: rebuilt only when the source or target changes.
+    av::SwsPtr sws;
+    int swsW = 0, swsH = 0;
+    int swsSrcFmt = -1, swsDstFmt = -1;
+    int swsSpace = -1, swsRange = -1;
+
+    void Reset()
+    {
+        sws.reset();
+        swsW = swsH = 0;
+        swsSrcFmt = swsDstFmt = swsSpace = swsRange = -1;
+        dec.reset();
+        fmt.reset();
+        pkt.reset();
+        frame.reset();
+        videoIndex = audioIndex = -1;
+        videoCount = audioCount = 0;
+        startTime = 0;
+        frameValid = false;
+        frameTime = lastTime = -1;
+        demuxDone = atEnd = false;
+        seekTarget = kNoTarget;
+        firstAfterSeek = false;
+        seekRetries = 0;
+    }
+
+    int64_t FrameMicroseconds(const AVFrame* f)
+    {
+        const AVStream* st = fmt->streams[videoIndex];
+        int64_t ts = f->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE)
+            ts = f->pts;
+        if (ts != AV_NOPTS_VALUE) {
+            int64_t us = av_rescale_q(ts, st->time_base, AVRational{1, AV_TIME_BASE}) - startTime;
+            return us < 0 ? 0 : us;
+        }
+        // No time at all: one frame period after the previous frame.
+        if (lastTime < 0)
+            return 0;
+        AVRational rate = av_guess_frame_rate(fmt.get(), const_cast<AVStream*>(st), nullptr);
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = AVRational{25, 1};
+        return lastTime + av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    }
+
+    // Seeks 1 s, then 4 s, then 16 s before the target; false when the
+    // retries are used up or the seek fails.
+    bool RetrySeekEarlier()
+    {
+        if (seekTarget <= 0 || seekRetries >= 3)
+            return false;
+        ++seekRetries;
+        const int64_t back = int64_t(1000000) << (2 * seekRetries - 2);
+        if (!SeekFile(std::max<int64_t>(0, seekTarget - back)))
+            return false;
+        avcodec_flush_buffers(dec.get());
+        demuxDone = false;
+        lastTime = -1;
+        firstAfterSeek = true;
+        return true;
+    }
+
+    // True when the key frame a seek to us would start from lies at or
+    // before the frame at current (µs, file times), or, without an index,
+    // when us is at most a second ahead.
+    bool ForwardIsCheaper(int64_t current, int64_t us) const
+    {
+        AVStream* st = fmt->streams[videoIndex];
+        const AVRational micro{1, AV_TIME_BASE};
+        const int64_t target = av_rescale_q(us + startTime, micro, st->time_base);
+        const int64_t now = av_rescale_q(current + startTime, micro, st->time_base);
+        if (const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD))
+            return key->timestamp <= now;
+        return us - current <= 1000000;
+    }
+
+    bool SeekFile(int64_t us)
+    {
+        const int64_t ts = us + startTime;
+        if (avformat_seek_file(fmt.get(), -1, std::numeric_limits<int64_t>::min(), ts, ts, 0) >= 0)
+            return true;
+        if (av_seek_frame(fmt.get(), -1, ts, AVSEEK_FLAG_BACKWARD) >= 0)
+            return true;
+        // Some inputs (raw streams) only seek by bytes; the start is byte 0.
+        return us <= 0 && av_seek_frame(fmt.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+};
+
+MediaDecoder::MediaDecoder() : d(std::make_unique<State>()) { av::RouteLogToProject(); }
+
+MediaDecoder::~MediaDecoder() = default;
+
+bool MediaDecoder::Open(const QString& path)
+{
+    Close();
+    d->path = path;
+    d->error.clear();
+    auto fail = [&](const QString& what, int err = 0) {
+        d->error = what + QStringLiteral(": ") + path;
+        if (err)
+            d->error += QStringLiteral(" (") + av::ErrorText(err) + QLatin1Char(')');
+        const QString keep = d->error;
+        Close();
+        d->error = keep;
+        return false;
+    };
+
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name"));
+    QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return fail(QStringLiteral("The file does not exist"));
+    if (info.size() == 0)
+        return fail(QStringLiteral("The file is empty"));
+
+    const QByteArray name = QFile::encodeName(path);
+    AVFormatContext* raw = nullptr;
+    int err = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    if (err < 0)
+        return fail(QStringLiteral("Can not open the file"), err);
+    d->fmt.reset(raw);
+    err = avformat_find_stream_info(raw, nullptr);
+    if (err < 0)
+        return fail(QStringLiteral("Can not read the streams of the file"), err);
+
+    for (unsigned i = 0; i < raw->nb_streams; ++i) {
+        const AVStream* st = raw->streams[i];
+        if (IsPictureStream(st))
+            ++d->videoCount;
+        else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            ++d->audioCount;
+    }
+    if (d->videoCount == 0 && d->audioCount == 0)
+        return fail(QStringLiteral("The file has no video or audio"));
+    d->audioIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (d->audioIndex < 0)
+        d->audioIndex = -1;
+    if (d->videoCount > 0) {
+        for (unsigned i = 0; i < raw->nb_streams && d->videoIndex < 0; ++i)
+            if (IsPictureStream(raw->streams[i]))
+                d->videoIndex = int(i);
+        int best = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (best >= 0 && IsPictureStream(raw->streams[best]))
+            d->videoIndex = best;
+    }
+    // Times count from the first video frame, so the first frame of every
+    // file is at 0 whatever the container's delays (MPEG program streams
+    // start near 0.5 s, Matroska shifts by the B-frame delay).
+    if (d->videoIndex >= 0 && raw->streams[d->videoIndex]->start_time != AV_NOPTS_VALUE) {
+        const AVStream* st = raw->streams[d->videoIndex];
+        d->startTime = av_rescale_q(st->start_time, st->time_base, AVRational{1, AV_TIME_BASE});
+    } else if (raw->start_time != AV_NOPTS_VALUE) {
+        d->startTime = raw->start_time;
+    }
+
+    d->pkt = av::MakePacket();
+    d->frame = av::MakeFrame();
+    if (!d->pkt || !d->frame)
+        return fail(QStringLiteral("Out of memory"));
+
+    if (d->videoIndex >= 0) {
+        AVStream* st = raw->streams[d->videoIndex];
+        // Only the chosen video stream is read; the rest is skipped cheaply.
+        for (unsigned i = 0; i < raw->nb_streams; ++i)
+            raw->streams[i]->discard = int(i) == d->videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+        if (codec) {
+            av::CodecPtr dec(avcodec_alloc_context3(codec));
+            if (!dec)
+                return fail(QStringLiteral("Out of memory"));
+            err = avcodec_parameters_to_context(dec.get(), st->codecpar);
+            if (err >= 0) {
+                dec->pkt_timebase = st->time_base;
+                dec->framerate = av_guess_frame_rate(raw, st, nullptr);
+                dec->thread_count = 0;
+                err = avcodec_open2(dec.get(), codec, nullptr);
+            }
+            if (err >= 0)
+                d->dec = std::move(dec);
+            else
+                d->error = QStringLiteral("Can not open the video decoder: ") + path + QStringLiteral(" (") +
+                           av::ErrorText(err) + QLatin1Char(')');
+        } else {
+            d->error = QStringLiteral("No decoder for the video codec %1: %2")
+                           .arg(QString::fromUtf8(avcodec_get_name(st->codecpar->codec_id)), path);
+        }
+    } else {
+        d->atEnd = true;  // nothing to deliver
+    }
+    return true;
+}
+
+void MediaDecoder::Close()
+{
+    d->Reset();
+    d->path.clear();
+}
+
+bool MediaDecoder::IsOpen() const { return d->fmt != nullptr; }
+
+QString MediaDecoder::FileName() const { return d->fmt ? d->path : QString(); }
+
+QString MediaDecoder::errorText() const { return d->error; }
+
+QString MediaDecoder::InfoText() const
+{
+    if (!d->fmt)
+        return {};
+    return decoder_detail::DescribeInput(d->fmt.get(), d->path, Duration(), d->videoIndex, d->audioIndex);
+}
+
+int64_t MediaDecoder::Duration() const
+{
+    if (!d->fmt)
+        return -1;
+    if (d->fmt->duration != AV_NOPTS_VALUE && d->fmt->duration > 0)
+        return d->fmt->duration;
+    int64_t best = -1;
+    for (unsigned i = 0; i < d->fmt->nb_streams; ++i) {
+        const AVStream* st = d->fmt->streams[i];
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+            best = std::max(best, av_rescale_q(st->duration, st->time_base, AVRational{1, AV_TIME_BASE}));
+    }
+    // A still picture read by an image demuxer has no duration of its own:
+    // it lasts one frame, like a JPEG through the image2 demuxer, so a probe
+    // sees every still picture the same way.
+    const QLatin1String demuxer(d->fmt->iformat->name);
+    if (best < 0 && d->videoIndex >= 0 && d->audioCount == 0 &&
+        (demuxer == QLatin1String("image2") || demuxer.endsWith(QLatin1String("_pipe")))) {
+        AVRational rate = av_guess_frame_rate(d->fmt.get(), d->fmt->streams[d->videoIndex], nullptr);
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = AVRational{25, 1};
+        best = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    }
+    return best;
+}
+
+int MediaDecoder::VideoStreamCount() const { return d->videoCount; }
+
+int MediaDecoder::AudioStreamCount() const { return d->audioCount; }
+
+MediaVideoInfo MediaDecoder::VideoInfo() const
+{
+    MediaVideoInfo v;
+    if (!d->fmt || d->videoIndex < 0)
+        return v;
+    AVStream* st = d->fmt->streams[d->videoIndex];
+    v.width = st->codecpar->width;
+    v.height = st->codecpar->height;
+    AVRational rate = av_guess_frame_rate(d->fmt.get(), st, nullptr);
+    if (rate.num > 0 && rate.den > 0) {
+        av_reduce(&v.frameRateNum, &v.frameRateDen, rate.num, rate.den, std::numeric_limits<int>::max());
+    }
+    return v;
+}
+
+MediaAudioInfo MediaDecoder::AudioInfo() const
+{
+    MediaAudioInfo a;
+    if (!d->fmt || d->audioIndex < 0)
+        return a;
+    const AVCodecParameters* par = d->fmt->streams[d->audioIndex]->codecpar;
+    if (par->bit_rate > 0)
+        a.bitRate = par->bit_rate;
+    if (par->sample_rate > 0)
+        a.sampleRate = par->sample_rate;
+    if (par->ch_layout.nb_channels > 0)
+        a.channels = par->ch_layout.nb_channels;
+    return a;
+}
+
+bool MediaDecoder::Seek(int64_t us)
+{
+    if (!d->fmt) {
+        d->error = QStringLiteral("No file is open");
+        return false;
+    }
+    if (us < 0)
+        us = 0;
+    const int64_t current = d->frameValid ? d->frameTime : -1;
+    d->frameValid = false;
+    d->frameTime = -1;
+    if (d->videoIndex < 0)
+        return true;  // nothing to position
+    // A step forward that the key frame before the target does not shorten
+    // (timeline drags, stepping): decoding on is cheaper than seeking back.
+    if (d->dec && current >= 0 && us > current && !d->atEnd && d->ForwardIsCheaper(current, us)) {
+        d->seekTarget = us;
+        d->firstAfterSeek = false;
+        return true;
+    }
+    d->lastTime = -1;
+    if (!d->SeekFile(us)) {
+        // Inputs that cannot seek are read again from the start.
+        const QString path = d->path;
+        if (!Open(path))
+            return false;
+    }
+    if (d->dec)
+        avcodec_flush_buffers(d->dec.get());
+    d->demuxDone = false;
+    d->atEnd = false;
+    d->seekTarget = us;
+    d->firstAfterSeek = true;
+    d->seekRetries = 0;
+    return true;
+}
+
+bool MediaDecoder::DecodeNextFrame()
+{
+    d->frameValid = false;
+    d->frameTime = -1;
+    if (!d->fmt) {
+        d->error = QStringLiteral("No file is open");
+        return false;
+    }
+    if (d->videoIndex < 0) {
+        d->error = QStringLiteral("The file has no video: ") + d->path;
+        return false;
+    }
+    if (!d->dec) {
+        if (d->error.isEmpty())
+            d->error = QStringLiteral("The video can not be decoded: ") + d->path;
+        return false;
+    }
+    if (d->atEnd)
+        return false;
+
+    AVCodecContext* dec = d->dec.get();
+    for (;;) {
+        int err = avcodec_receive_frame(dec, d->frame.get());
+        if (err == 0) {
+            const int64_t t = d->FrameMicroseconds(d->frame.get());
+            d->lastTime = t;
+            if (d->seekTarget != kNoTarget) {
+                const bool first = d->firstAfterSeek;
+                d->firstAfterSeek = false;
+                // The seek landed after the time asked for (an inexact index):
+                // go back further and decode forward again.
+                if (first && t > d->seekTarget && d->RetrySeekEarlier())
+                    continue;
+                if (t < d->seekTarget) {
+                    av_frame_unref(d->frame.get());
+                    continue;
+                }
+                d->seekTarget = kNoTarget;
+            }
+            d->frameValid = true;
+            d->frameTime = t;
+            return true;
+        }
+        if (err == AVERROR_EOF || d->demuxDone) {
+            // A seek that found no frame at all may have landed past the
+            // last video packet (timestamp search in program streams).
+            if (d->seekTarget != kNoTarget && d->firstAfterSeek && d->RetrySeekEarlier())
+                continue;
+            // Drained (or the decoder gave up after the last packet).
+            d->atEnd = true;
+            d->seekTarget = kNoTarget;
+            return false;
+        }
+        // EAGAIN, or a broken frame that is skipped: feed more input.
+        err = av_read_frame(d->fmt.get(), d->pkt.get());
+        if (err < 0) {
+            // End of the file, or a read error that ends it early: drain.
+            d->demuxDone = true;
+            avcodec_send_packet(dec, nullptr);
+            continue;
+        }
+        if (d->pkt->stream_index == d->videoIndex)
+            avcodec_send_packet(dec, d->pkt.get());  // a damaged packet is dropped; decoding goes on
+        av_packet_unref(d->pkt.get());
+    }
+}
+
+int64_t MediaDecoder::FrameTime() const { return d->frameValid ? d->frameTime : -1; }
+
+QImage MediaDecoder::FrameImage(QImage::Format format) const
+{
+    QImage img;
+    if (!FrameInto(img, format))
+        return {};
+    return img;
+}
+
+bool MediaDecoder::FrameInto(QImage& target, QImage::Format format) const
+{
+    if (!d->frameValid || !d->frame)
+        return false;
+    AVPixelFormat dst;
+    if (format == QImage::Format_RGB32)
+        dst = AV_PIX_FMT_BGRA;  // bytes B, G, R, 255 on little-endian, as Qt stores 0xffRRGGBB
+    else if (format == QImage::Format_BGR888)
+        dst = AV_PIX_FMT_BGR24;
+    else
+        return false;
+    const AVFrame* f = d->frame.get();
+    if (f->width <= 0 || f->height <= 0 || f->format < 0)
+        return false;
+    if (target.width() != f->width || target.height() != f->height || target.format() != format ||
+        target.isNull()) {
+        target = QImage(f->width, f->height, format);
+        if (target.isNull())
+            return false;
+    }
+    const int space = f->colorspace;
+    const int range = f->color_range;
+    if (!d->sws || d->swsW != f->width || d->swsH != f->height || d->swsSrcFmt != f->format ||
+        d->swsDstFmt != dst || d->swsSpace != space || d->swsRange != range) {
+        d->sws.reset(sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height, dst,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!d->sws)
+            return false;
+        int cs = SWS_CS_DEFAULT;
+        switch (f->colorspace) {
+        case AVCOL_SPC_BT709: cs = SWS_CS_ITU709; break;
+        case AVCOL_SPC_FCC: cs = SWS_CS_FCC; break;
+        case AVCOL_SPC_SMPTE240M: cs = SWS_CS_SMPTE240M; break;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: cs = SWS_CS_BT2020; break;
+        default: break;
+        }
+        int* inv = nullptr;
+        int* table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(d->sws.get(), &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                     &saturation) >= 0) {
+            if (f->color_range == AVCOL_RANGE_JPEG)
+                srcRange = 1;
+            sws_setColorspaceDetails(d->sws.get(), sws_getCoefficients(cs), srcRange, table, dstRange,
+                                     brightness, contrast, saturation);
+        }
+        d->swsW = f->width;
+        d->swsH = f->height;
+        d->swsSrcFmt = f->format;
+        d->swsDstFmt = dst;
+        d->swsSpace = space;
+        d->swsRange = range;
+    }
+    uint8_t* dstData[4] = {target.bits(), nullptr, nullptr, nullptr};
+    int dstStride[4] = {int(target.bytesPerLine()), 0, 0, 0};
+    const int rows = sws_scale(d->sws.get(), f->data, f->linesize, 0, f->height, dstData, dstStride);
+    return rows == f->height;
+}
+
+bool MediaDecoder::AtEnd() const { return d->atEnd; }

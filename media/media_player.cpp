@@ -1,0 +1,240 @@
+#include "media/media_player.h"
+
+#include "media/player_session.h"
+#include "media/video_widget.h"
+
+#include <QMetaObject>
+#include <SDL.h>
+#include <algorithm>
+
+MediaPlayer::MediaPlayer(int volumeMaximum, QObject* parent)
+    : QObject(parent), volumeMax_(std::max(1, volumeMaximum)), volume_(volumeMax_)
+{
+    qRegisterMetaType<PlayerState>("PlayerState");
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    session_.reset();
+    ReapClosers(true);
+}
+
+bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
+{
+    Close(true);
+    // A file closed without waiting may still hold the audio device.
+    ReapClosers(true);
+    error_.clear();
+    ++generation_;
+    const uint64_t gen = generation_;
+    widget_ = widget;
+    slot_ = widget ? widget->Slot() : std::make_shared<PlayerFrameSlot>();
+    slot_->Clear();
+
+    // Session threads only post; the generation check drops their events once
+    // the file was closed, even those already on their way.
+    PlayerEvents events;
+    events.position = [this, gen](int64_t t) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen, t] {
+                if (gen == generation_)
+                    emit PositionChanged(t);
+            },
+            Qt::QueuedConnection);
+    };
+    events.repaint = [this, gen] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen != generation_ || !slot_)
+                    return;
+                slot_->RepaintTaken();
+                if (widget_)
+                    widget_->update();
+            },
+            Qt::QueuedConnection);
+    };
+    events.stepped = [this, gen] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == generation_)
+                    emit StateChanged(PlayerState::Step);
+            },
+            Qt::QueuedConnection);
+    };
+    events.ended = [this, gen] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == generation_)
+                    emit StateChanged(PlayerState::Ended);
+            },
+            Qt::QueuedConnection);
+    };
+
+    auto session = std::make_unique<PlayerSession>(std::move(events), slot_, hook_);
+    QString error;
+    if (!session->Open(path, &error)) {
+        error_ = error;
+        return false;
+    }
+    session_ = std::move(session);
+    fileName_ = path;
+    paused_ = paused;
+    durationUs_ = session_->Duration();
+    session_->Start(paused, MixVolume(), mute_);
+    const qint64 duration = durationUs_;
+    QMetaObject::invokeMethod(
+        this, [this, duration] { emit FileOpened(duration); }, Qt::QueuedConnection);
+    if (!paused)
+        Post(PlayerState::Play);
+    return true;
+}
+
+void MediaPlayer::Close(bool wait)
+{
+    ReapClosers(false);
+    if (!session_)
+        return;
+    ++generation_;
+    session_->Abort();
+    if (wait) {
+        session_.reset();
+    } else {
+        // The threads end behind; the closer owns the session until then.
+        PlayerSession* raw = session_.release();
+        closers_.emplace_back([raw] { delete raw; });
+    }
+    if (slot_)
+        slot_->Clear();
+    if (widget_)
+        widget_->update();
+    fileName_.clear();
+    paused_ = false;
+    durationUs_ = 0;
+    Post(PlayerState::Stop);
+}
+
+void MediaPlayer::ReapClosers(bool all)
+{
+    // Closers are joined at the next close or at the end; each finishes
+    // shortly after its session was aborted.
+    if (!all && closers_.size() < 4)
+        return;
+    for (std::thread& t : closers_)
+        t.join();
+    closers_.clear();
+}
+
+void MediaPlayer::Pause()
+{
+    if (!session_ || paused_)
+        return;
+    paused_ = true;
+    session_->SetPaused(true);
+    Post(PlayerState::Pause);
+}
+
+void MediaPlayer::Resume()
+{
+    if (!session_ || !paused_)
+        return;
+    paused_ = false;
+    // Resuming at the end plays the file again from the start, so a play
+    // button never does nothing.
+    const bool again = session_->AtEnd();
+    session_->SetPaused(false);
+    if (again)
+        session_->Seek(0);
+    Post(PlayerState::Resume);
+}
+
+void MediaPlayer::Seek(int64_t us)
+{
+    if (session_)
+        session_->Seek(us);
+}
+
+int MediaPlayer::VideoStream() const
+{
+    return session_ ? session_->VideoStream() : -1;
+}
+
+int MediaPlayer::AudioStream() const
+{
+    return session_ ? session_->AudioStream() : -1;
+}
+
+int64_t MediaPlayer::Duration() const
+{
+    return durationUs_;
+}
+
+bool MediaPlayer::HasPosition() const
+{
+    return session_ && session_->HasPosition();
+}
+
+int64_t MediaPlayer::Position() const
+{
+    return session_ ? session_->Position() : 0;
+}
+
+QImage MediaPlayer::CurrentPicture() const
+{
+    if (!session_ || !slot_)
+        return {};
+    // A copy, so the caller may keep or change it while playback goes on.
+    QImage picture = slot_->Picture();
+    picture.detach();
+    return picture;
+}
+
+void MediaPlayer::SetHookBitsPerPixel(int bits)
+{
+    hook_->bitsPerPixel = bits == 24 ? 24 : 32;
+}
+
+int MediaPlayer::HookBitsPerPixel() const
+{
+    return hook_->bitsPerPixel;
+}
+
+void MediaPlayer::SetVideoHook(PlayerVideoHook hook)
+{
+    std::lock_guard lock(hook_->lock);
+    hook_->hook = std::move(hook);
+}
+
+int MediaPlayer::MixVolume() const
+{
+    return (volume_ * SDL_MIX_MAXVOLUME + volumeMax_ / 2) / volumeMax_;
+}
+
+void MediaPlayer::SetVolume(int volume)
+{
+    volume_ = std::clamp(volume, 0, volumeMax_);
+    if (session_)
+        session_->SetVolume(MixVolume());
+}
+
+void MediaPlayer::SetMute(bool mute)
+{
+    mute_ = mute;
+    if (session_)
+        session_->SetMute(mute);
+}
+
+PlayerStats MediaPlayer::Statistics() const
+{
+    return session_ ? session_->Stats() : PlayerStats{};
+}
+
+void MediaPlayer::Post(PlayerState state)
+{
+    // Posted in call order, so these arrive in the order the calls were made.
+    QMetaObject::invokeMethod(
+        this, [this, state] { emit StateChanged(state); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// OptionPlan: the translation of one task's OutputOptions (and the first
+// input's InputOptions) into FFmpeg settings, the way the ffmpeg 5.1 command
+// line applies the same options: the muxer, per stream copy / encode / none,
+// the encoder and its settings, the filter chains (trim, frame rate, crop,
+// scale, pad, -vf, volume, sample format/rate/layout) and the muxer options,
+// including what -target vcd/svcd/dvd implies.
+//
+// Private to the engine (media/). Pure apart from FFmpeg's registries;
+// BuildOptionPlan may be called from any thread.
+#include "media/av_util.h"
+#include "media/output_options.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the translation needs to know about the (first) input.
+struct OptionSource {
+    bool hasVideo = false;
+    bool hasAudio = false;
+    int width = 0;
+    int height = 0;
+    AVPixelFormat pixFmt = AV_PIX_FMT_NONE;
+    AVRational frameRate{0, 1};  // av_guess_frame_rate of the video stream
+    int sampleRate = 0;
+    int channels = 0;
+    AVSampleFormat sampleFmt = AV_SAMPLE_FMT_NONE;
+    AVCodecID videoCodec = AV_CODEC_ID_NONE;
+    AVCodecID audioCodec = AV_CODEC_ID_NONE;
+};
+
+enum class StreamMode { None, Copy, Encode };
+
+struct OptionPlan {
+    const AVOutputFormat* muxer = nullptr;
+    std::vector<std::pair<std::string, std::string>> muxerOptions;  // private muxer options
+    int packetSize = 0;        // AVFormatContext.packet_size; 0: muxer default
+    int64_t maxDelayUs = -1;   // AVFormatContext.max_delay; -1: default
+
+    // Video.
+    StreamMode video = StreamMode::None;
+    const AVCodec* videoEncoder = nullptr;
+    std::string videoFilter;   // from the decoded picture to the encoder's input
+    AVPixelFormat pixFmt = AV_PIX_FMT_NONE;
+    AVRational frameRate{25, 1};
+    double aspect = 0;         // display aspect for the encoder (0: the picture's own)
+    int64_t videoBitrate = -1;
+    int64_t maxRate = -1;
+    int64_t minRate = -1;
+    int64_t bufSize = -1;
+    int gop = -1;
+    uint32_t codecTag = 0;
+    std::vector<std::pair<std::string, std::string>> videoCodecOptions;
+    int hookBits = 0;          // 0: no hook; 32 or 24
+
+    // Audio.
+    StreamMode audio = StreamMode::None;
+    const AVCodec* audioEncoder = nullptr;
+    std::string audioFilter;   // from the decoded sound to the encoder's input
+    int sampleRate = 0;
+    AVChannelLayout channelLayout{};
+    AVSampleFormat sampleFmt = AV_SAMPLE_FMT_NONE;
+    int64_t audioBitrate = -1;
+
+    // Cut of the decoded timeline (input -ss plus output -ss, and -t), µs.
+    int64_t cutStartUs = 0;
+    int64_t durationUs = -1;
+
+    int norm = 0;  // the norm a target was given: 1 PAL, 2 NTSC (0 without target)
+
+    OptionPlan() = default;
+    OptionPlan(const OptionPlan& o);
+    OptionPlan& operator=(const OptionPlan& o);
+    ~OptionPlan();
+};
+
+// Fills *plan; false with a clear *error when an option is invalid or the
+// container or an encoder refuses a codec, size or rate.
+bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
+                     OptionPlan* plan, QString* error);

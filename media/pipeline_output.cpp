@@ -1,0 +1,410 @@
+#include "media/pipeline_output.h"
+
+#include "media/filter_chain.h"
+#include "media/pipeline_input.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <cmath>
+
+namespace {
+
+// An output that goes nowhere but can seek, so muxers that rewrite their
+// header (mp4's moov) accept it while the settings are checked.
+struct NullSink {
+    int64_t pos = 0;
+    int64_t size = 0;
+};
+
+int NullWrite(void* opaque, uint8_t*, int size)
+{
+    auto* s = static_cast<NullSink*>(opaque);
+    s->pos += size;
+    s->size = std::max(s->size, s->pos);
+    return size;
+}
+
+int64_t NullSeek(void* opaque, int64_t offset, int whence)
+{
+    auto* s = static_cast<NullSink*>(opaque);
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return s->size;
+    case SEEK_SET:
+        s->pos = offset;
+        break;
+    case SEEK_CUR:
+        s->pos += offset;
+        break;
+    case SEEK_END:
+        s->pos = s->size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    return s->pos;
+}
+
+QString Why(int ret)
+{
+    const QString logged = av::TakeLastLogError();
+    return logged.isEmpty() ? av::ErrorText(ret) : av::ErrorText(ret) + QStringLiteral(" (") + logged + ')';
+}
+
+// The encoder's stream-level side data (buffer sizes and rates) goes to the
+// stream, as the command line does; the mpeg muxer sizes its buffers by it.
+void CopySideData(const AVCodecContext* enc, AVStream* st)
+{
+    for (int i = 0; i < enc->nb_coded_side_data; ++i) {
+        const AVPacketSideData& sd = enc->coded_side_data[i];
+        uint8_t* dst = av_stream_new_side_data(st, sd.type, sd.size);
+        if (dst)
+            memcpy(dst, sd.data, sd.size);
+    }
+}
+
+}  // namespace
+
+PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()) {}
+
+PipelineOutput::~PipelineOutput()
+{
+    if (fifo_)
+        av_audio_fifo_free(fifo_);
+    if (oc_ && dryRun_ && oc_->pb) {
+        // The null sink's context is ours to free, not a file to close.
+        NullSink* sink = static_cast<NullSink*>(oc_->pb->opaque);
+        av_freep(&oc_->pb->buffer);
+        avio_context_free(&oc_->pb);
+        delete sink;
+    }
+}
+
+bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input,
+                          FilterChain* video, FilterChain* audio, bool dryRun, QString* error)
+{
+    fileName_ = fileName;
+    dryRun_ = dryRun;
+    av::TakeLastLogError();
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = fileName.toUtf8();
+    int ret = avformat_alloc_output_context2(&raw, plan.muxer, nullptr, name.constData());
+    if (ret < 0 || !raw) {
+        *error = QStringLiteral("Cannot set up the output %1: %2").arg(fileName, Why(ret));
+        return false;
+    }
+    oc_.reset(raw);
+    if (plan.packetSize > 0)
+        oc_->packet_size = plan.packetSize;
+    // The command line's -muxdelay default: 0.7 s.
+    oc_->max_delay = int(plan.maxDelayUs >= 0 ? plan.maxDelayUs : 700000);
+
+    if (plan.video == StreamMode::Encode && !OpenVideoEncoder(plan, video, error))
+        return false;
+    if (plan.video == StreamMode::Copy) {
+        AVStream* in = input.VideoStream();
+        videoSt_ = avformat_new_stream(oc_.get(), nullptr);
+        avcodec_parameters_copy(videoSt_->codecpar, in->codecpar);
+        videoSt_->codecpar->codec_tag = 0;
+        videoSt_->time_base = in->time_base;
+        videoSt_->sample_aspect_ratio = in->sample_aspect_ratio;
+        videoSt_->avg_frame_rate = in->avg_frame_rate;
+        copyVideoTb_ = in->time_base;
+    }
+    if (plan.audio == StreamMode::Encode && !OpenAudioEncoder(plan, audio, error))
+        return false;
+    if (plan.audio == StreamMode::Copy) {
+        AVStream* in = input.AudioStream();
+        audioSt_ = avformat_new_stream(oc_.get(), nullptr);
+        avcodec_parameters_copy(audioSt_->codecpar, in->codecpar);
+        audioSt_->codecpar->codec_tag = 0;
+        audioSt_->time_base = in->time_base;
+        copyAudioTb_ = in->time_base;
+    }
+
+    if (dryRun) {
+        const int size = 32768;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
+        auto* sink = new NullSink;
+        oc_->pb = avio_alloc_context(buffer, size, 1, sink, nullptr, NullWrite, NullSeek);
+        oc_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    } else if (!(oc_->oformat->flags & AVFMT_NOFILE)) {
+        ret = avio_open2(&oc_->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr);
+        if (ret < 0) {
+            *error = QStringLiteral("Cannot write %1: %2").arg(fileName, av::ErrorText(ret));
+            return false;
+        }
+    }
+    AVDictionary* opts = nullptr;
+    for (const auto& [k, v] : plan.muxerOptions)
+        av_dict_set(&opts, k.c_str(), v.c_str(), 0);
+    ret = avformat_write_header(oc_.get(), &opts);
+    av_dict_free(&opts);
+    if (ret < 0) {
+        *error = QStringLiteral("The %1 container refuses these settings: %2")
+                     .arg(QLatin1String(plan.muxer->name), Why(ret));
+        return false;
+    }
+    headerWritten_ = true;
+    return true;
+}
+
+bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
+{
+    const AVCodec* codec = plan.videoEncoder;
+    av::CodecPtr enc(avcodec_alloc_context3(codec));
+    AVFilterContext* sink = chain->Sink();
+    enc->width = av_buffersink_get_w(sink);
+    enc->height = av_buffersink_get_h(sink);
+    enc->pix_fmt = AVPixelFormat(av_buffersink_get_format(sink));
+    AVRational sar = av_buffersink_get_sample_aspect_ratio(sink);
+    if (plan.aspect > 0 && enc->width > 0 && enc->height > 0)
+        sar = av_d2q(plan.aspect * enc->height / enc->width, 255);
+    if (sar.num <= 0 || sar.den <= 0)
+        sar = {1, 1};
+    enc->sample_aspect_ratio = sar;
+    enc->framerate = plan.frameRate;
+    enc->time_base = av_inv_q(plan.frameRate);
+    if (plan.videoBitrate > 0)
+        enc->bit_rate = plan.videoBitrate;
+    if (plan.maxRate > 0)
+        enc->rc_max_rate = plan.maxRate;
+    if (plan.minRate > 0)
+        enc->rc_min_rate = plan.minRate;
+    if (plan.bufSize > 0)
+        enc->rc_buffer_size = int(plan.bufSize);
+    if (plan.gop > 0)
+        enc->gop_size = plan.gop;
+    if (plan.codecTag)
+        enc->codec_tag = plan.codecTag;
+    if (oc_->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    enc->thread_count = 0;
+    AVDictionary* opts = nullptr;
+    for (const auto& [k, v] : plan.videoCodecOptions)
+        av_dict_set(&opts, k.c_str(), v.c_str(), 0);
+    av::TakeLastLogError();
+    int ret = avcodec_open2(enc.get(), codec, &opts);
+    av_dict_free(&opts);
+    if (ret < 0) {
+        *error = QStringLiteral("The %1 encoder refuses %2x%3 at %4/%5 fps: %6")
+                     .arg(QLatin1String(codec->name))
+                     .arg(enc->width)
+                     .arg(enc->height)
+                     .arg(plan.frameRate.num)
+                     .arg(plan.frameRate.den)
+                     .arg(Why(ret));
+        return false;
+    }
+    videoSt_ = avformat_new_stream(oc_.get(), nullptr);
+    avcodec_parameters_from_context(videoSt_->codecpar, enc.get());
+    CopySideData(enc.get(), videoSt_);
+    videoSt_->time_base = enc->time_base;
+    videoSt_->sample_aspect_ratio = sar;
+    videoSt_->avg_frame_rate = plan.frameRate;
+    videoSt_->r_frame_rate = plan.frameRate;
+    videoEnc_ = std::move(enc);
+    return true;
+}
+
+bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
+{
+    const AVCodec* codec = plan.audioEncoder;
+    av::CodecPtr enc(avcodec_alloc_context3(codec));
+    AVFilterContext* sink = chain->Sink();
+    enc->sample_rate = av_buffersink_get_sample_rate(sink);
+    enc->sample_fmt = AVSampleFormat(av_buffersink_get_format(sink));
+    av_buffersink_get_ch_layout(sink, &enc->ch_layout);
+    if (plan.audioBitrate > 0)
+        enc->bit_rate = plan.audioBitrate;
+    enc->time_base = {1, enc->sample_rate};
+    if (oc_->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    enc->thread_count = 0;
+    av::TakeLastLogError();
+    const int ret = avcodec_open2(enc.get(), codec, nullptr);
+    if (ret < 0) {
+        *error = QStringLiteral("The %1 encoder refuses %2 Hz, %3 channels, %4 bit/s: %5")
+                     .arg(QLatin1String(codec->name))
+                     .arg(enc->sample_rate)
+                     .arg(enc->ch_layout.nb_channels)
+                     .arg(enc->bit_rate)
+                     .arg(Why(ret));
+        return false;
+    }
+    audioSt_ = avformat_new_stream(oc_.get(), nullptr);
+    avcodec_parameters_from_context(audioSt_->codecpar, enc.get());
+    CopySideData(enc.get(), audioSt_);
+    audioSt_->time_base = enc->time_base;
+    if (enc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
+        fifo_ = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size * 4);
+        audioChunk_ = av::MakeFrame();
+    }
+    audioEnc_ = std::move(enc);
+    return true;
+}
+
+QString PipelineOutput::WriteError(int ret) const
+{
+    return QStringLiteral("Cannot write %1: %2").arg(fileName_, Why(ret));
+}
+
+bool PipelineOutput::Write(AVPacket* pkt, QString* error)
+{
+    const int ret = av_interleaved_write_frame(oc_.get(), pkt);
+    if (ret < 0 || (oc_->pb && oc_->pb->error < 0)) {
+        *error = WriteError(ret < 0 ? ret : oc_->pb->error);
+        return false;
+    }
+    ++packets_;
+    return true;
+}
+
+bool PipelineOutput::Drain(AVCodecContext* enc, AVStream* st, QString* error)
+{
+    for (;;) {
+        int ret = avcodec_receive_packet(enc, pkt_.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return true;
+        if (ret < 0) {
+            *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(enc->codec->name), Why(ret));
+            return false;
+        }
+        pkt_->stream_index = st->index;
+        av_packet_rescale_ts(pkt_.get(), enc->time_base, st->time_base);
+        if (pkt_->pts != AV_NOPTS_VALUE) {
+            const int64_t us = av_rescale_q(pkt_->pts + pkt_->duration, st->time_base, AV_TIME_BASE_Q);
+            if (us > positionUs_.load())
+                positionUs_.store(us);
+        }
+        if (!Write(pkt_.get(), error))
+            return false;
+    }
+}
+
+bool PipelineOutput::SendVideo(AVFrame* frame, AVRational timeBase, QString* error)
+{
+    if (frame) {
+        if (frame->pts != AV_NOPTS_VALUE)
+            frame->pts = av_rescale_q(frame->pts, timeBase, videoEnc_->time_base);
+        frame->pict_type = AV_PICTURE_TYPE_NONE;
+        ++videoFrames_;
+    }
+    int ret = avcodec_send_frame(videoEnc_.get(), frame);
+    if (ret < 0 && ret != AVERROR_EOF) {
+        *error = QStringLiteral("Encoding failed at frame %1 (%2): %3")
+                     .arg(videoFrames_)
+                     .arg(QLatin1String(videoEnc_->codec->name), Why(ret));
+        return false;
+    }
+    return Drain(videoEnc_.get(), videoSt_, error);
+}
+
+bool PipelineOutput::EncodeAudio(AVFrame* frame, QString* error)
+{
+    const int ret = avcodec_send_frame(audioEnc_.get(), frame);
+    if (ret < 0 && ret != AVERROR_EOF) {
+        *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(audioEnc_->codec->name), Why(ret));
+        return false;
+    }
+    return Drain(audioEnc_.get(), audioSt_, error);
+}
+
+bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* error)
+{
+    AVCodecContext* enc = audioEnc_.get();
+    const AVRational tb = enc->time_base;
+    if (frame && frame->pts != AV_NOPTS_VALUE)
+        frame->pts = av_rescale_q(frame->pts, timeBase, tb);
+    if (!fifo_)
+        return EncodeAudio(frame, error);
+    // Encoders with a fixed frame size get exactly that many samples per
+    // frame; the last short frame is the only one allowed.
+    if (frame) {
+        if (audioNextPts_ == AV_NOPTS_VALUE)
+            audioNextPts_ = frame->pts != AV_NOPTS_VALUE ? frame->pts : 0;
+        if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
+            frame->nb_samples) {
+            *error = QStringLiteral("Out of memory while encoding sound");
+            return false;
+        }
+    }
+    const int size = enc->frame_size;
+    while (av_audio_fifo_size(fifo_) >= size || (!frame && av_audio_fifo_size(fifo_) > 0)) {
+        const int n = std::min(size, av_audio_fifo_size(fifo_));
+        AVFrame* chunk = audioChunk_.get();
+        av_frame_unref(chunk);
+        chunk->nb_samples = n;
+        chunk->format = enc->sample_fmt;
+        chunk->sample_rate = enc->sample_rate;
+        av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout);
+        if (av_frame_get_buffer(chunk, 0) < 0 ||
+            av_audio_fifo_read(fifo_, reinterpret_cast<void**>(chunk->data), n) < n) {
+            *error = QStringLiteral("Out of memory while encoding sound");
+            return false;
+        }
+        chunk->pts = audioNextPts_;
+        audioNextPts_ += n;
+        if (!EncodeAudio(chunk, error))
+            return false;
+    }
+    return frame ? true : EncodeAudio(nullptr, error);
+}
+
+bool PipelineOutput::WriteCopy(AVPacket* pkt, bool video, QString* error)
+{
+    AVStream* st = video ? videoSt_ : audioSt_;
+    const AVRational inTb = video ? copyVideoTb_ : copyAudioTb_;
+    pkt->stream_index = st->index;
+    av_packet_rescale_ts(pkt, inTb, st->time_base);
+    // Keep decoding times rising, as the command line does for copied streams.
+    int64_t& last = lastDts_[video ? 0 : 1];
+    if (pkt->dts != AV_NOPTS_VALUE) {
+        if (last != AV_NOPTS_VALUE && pkt->dts <= last) {
+            const int64_t fixed = last + 1;
+            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts >= pkt->dts)
+                pkt->pts = std::max(pkt->pts, fixed);
+            pkt->dts = fixed;
+        }
+        last = pkt->dts;
+    }
+    const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (t != AV_NOPTS_VALUE) {
+        const int64_t us = av_rescale_q(t + pkt->duration, st->time_base, AV_TIME_BASE_Q);
+        if (us > positionUs_.load())
+            positionUs_.store(us);
+    }
+    return Write(pkt, error);
+}
+
+bool PipelineOutput::Finish(bool flush, QString* error)
+{
+    if (!oc_ || !headerWritten_)
+        return true;
+    bool ok = true;
+    if (flush) {
+        if (videoEnc_)
+            ok = SendVideo(nullptr, videoEnc_->time_base, error);
+        if (ok && audioEnc_)
+            ok = SendAudio(nullptr, audioEnc_->time_base, error);
+    }
+    const int ret = av_write_trailer(oc_.get());
+    headerWritten_ = false;
+    if (ok && (ret < 0 || (oc_->pb && oc_->pb->error < 0))) {
+        *error = WriteError(ret < 0 ? ret : oc_->pb->error);
+        ok = false;
+    }
+    if (!dryRun_ && oc_->pb && !(oc_->oformat->flags & AVFMT_NOFILE)) {
+        const int closed = avio_closep(&oc_->pb);
+        if (ok && closed < 0) {
+            *error = WriteError(closed);
+            ok = false;
+        }
+    }
+    return ok;
+}

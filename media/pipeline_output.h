@@ -1,0 +1,72 @@
+#pragma once
+// PipelineOutput: the output side of one encoder task: the muxer, the video
+// and audio encoders set up from an OptionPlan and the filter chains' output,
+// stream copy with monotonic timestamps, and the audio re-chunking to the
+// encoder's frame size. Write errors (a full disk) are reported, never
+// ignored.
+//
+// Owned by one task; after Open, used from the task's writing thread only.
+#include "media/av_util.h"
+#include "media/option_plan.h"
+
+#include <QString>
+#include <atomic>
+
+struct AVAudioFifo;
+class FilterChain;
+class PipelineInput;
+
+class PipelineOutput {
+public:
+    PipelineOutput();
+    ~PipelineOutput();
+    PipelineOutput(const PipelineOutput&) = delete;
+    PipelineOutput& operator=(const PipelineOutput&) = delete;
+
+    // Sets up encoders and muxer and writes the header. dryRun writes into
+    // nothing (to check that the container and encoders accept the settings).
+    bool Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input, FilterChain* video,
+              FilterChain* audio, bool dryRun, QString* error);
+
+    // Encodes one filtered frame (the time base of its filter chain's sink).
+    bool SendVideo(AVFrame* frame, AVRational timeBase, QString* error);
+    bool SendAudio(AVFrame* frame, AVRational timeBase, QString* error);
+    // Writes one copied packet (the input stream's time base; times already
+    // counted from the cut start).
+    bool WriteCopy(AVPacket* packet, bool video, QString* error);
+    // Drains the encoders (when flush) and writes the trailer.
+    bool Finish(bool flush, QString* error);
+
+    bool HeaderWritten() const { return headerWritten_; }
+    // Output time reached, µs.
+    int64_t PositionUs() const { return positionUs_.load(); }
+    int64_t PacketsWritten() const { return packets_; }
+    int64_t VideoFramesEncoded() const { return videoFrames_; }
+
+private:
+    bool OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
+    bool OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
+    bool Drain(AVCodecContext* enc, AVStream* st, QString* error);
+    bool Write(AVPacket* pkt, QString* error);
+    bool EncodeAudio(AVFrame* frame, QString* error);
+    QString WriteError(int ret) const;
+
+    QString fileName_;
+    av::OutputPtr oc_;
+    av::CodecPtr videoEnc_;
+    av::CodecPtr audioEnc_;
+    AVStream* videoSt_ = nullptr;
+    AVStream* audioSt_ = nullptr;
+    AVRational copyVideoTb_{1, 1};
+    AVRational copyAudioTb_{1, 1};
+    int64_t lastDts_[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
+    AVAudioFifo* fifo_ = nullptr;
+    int64_t audioNextPts_ = AV_NOPTS_VALUE;
+    av::FramePtr audioChunk_;
+    av::PacketPtr pkt_;
+    bool headerWritten_ = false;
+    bool dryRun_ = false;
+    std::atomic<int64_t> positionUs_{0};
+    int64_t packets_ = 0;
+    int64_t videoFrames_ = 0;
+};

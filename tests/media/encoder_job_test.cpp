@@ -1,0 +1,632 @@
+// EncoderJob round trips on clips written at run time, checked by probing and
+// decoding the results: sizes after scale, pad and crop, rates, channels,
+// volume, cuts, the per-frame hook, joins, pause/resume/stop, progress and
+// termination, and bad input and output of every kind.
+#include "encoder_test_support.h"
+#include "services/log.h"
+#include "tests/support/temp_program_dir.h"
+#include "tests/support/test_clips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <stdexcept>
+#include <sys/mount.h>
+#include <thread>
+
+namespace {
+
+bool Near(QRgb c, QRgb want, int tolerance = 48)
+{
+    return std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+           std::abs(qBlue(c) - qBlue(want)) <= tolerance;
+}
+
+class EncoderJobTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Clip(const QString& name, const ClipSpec& spec = {}, const ClipPainter& painter = {})
+    {
+        return MakeTestClip(dir.path(), name, spec, painter);
+    }
+    // A high bit rate keeps the pictures close to what was painted.
+    static OutputOptions Clean()
+    {
+        OutputOptions o;
+        o.videoCodec = QStringLiteral("mpeg4");
+        o.videoBitrate = 3000000;
+        o.disableSubtitles = true;
+        return o;
+    }
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(EncoderJobTest, SizesRatesChannelsAndVolume)
+{
+    // Left half red, right half blue, on every frame.
+    const QString source = Clip(QStringLiteral("halves.mp4"), {}, [](QImage& f, int) {
+        QPainter p(&f);
+        p.fillRect(0, 0, 80, 120, QColor(220, 20, 20));
+        p.fillRect(80, 0, 80, 120, QColor(20, 20, 220));
+    });
+    EncoderJob job;
+    JobRecorder rec(job);
+    auto add = [&](const QString& name, const OutputOptions& o) {
+        const int t = job.AddTask(source);
+        ASSERT_GE(t, 0) << job.lastError().toStdString();
+        ASSERT_TRUE(job.SetOutputFile(t, Path(name), o)) << job.lastError().toStdString();
+    };
+    // Letterbox the converter's way: picture 80x40, padding 20 above and below.
+    OutputOptions box = Clean();
+    box.frameSize = QStringLiteral("80x40");
+    box.padTop = box.padBottom = 20;
+    add(QStringLiteral("box.avi"), box);
+    // The watermarking program's way: -s is the picture, -vf pads to the frame.
+    OutputOptions vf = Clean();
+    vf.frameSize = QStringLiteral("160x90");
+    vf.videoFilters << QStringLiteral("pad=160:120:0:15:black");
+    add(QStringLiteral("vf.avi"), vf);
+    // Crop the blue half away, scale back to 160x120.
+    OutputOptions crop = Clean();
+    crop.extraOptions = QStringLiteral("croptop=0\r\ncropbottom=0\r\ncropleft=0\r\ncropright=80\r\n");
+    crop.frameSize = QStringLiteral("160x120");
+    add(QStringLiteral("crop.avi"), crop);
+    // Rates and channels.
+    OutputOptions rates = Clean();
+    rates.frameRate = QStringLiteral("10");
+    rates.audioSampleRate = 22050;
+    rates.audioChannels = 1;
+    rates.aspect = QStringLiteral("16:9");
+    add(QStringLiteral("rates.avi"), rates);
+    // Volume: the same sound at 256 (unchanged) and at 64 (a quarter).
+    OutputOptions full;
+    full.volume = 256;
+    add(QStringLiteral("full.wav"), full);
+    OutputOptions quarter;
+    quarter.volume = 64;
+    add(QStringLiteral("quarter.wav"), quarter);
+
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    const Probed b = ProbeFile(Path(QStringLiteral("box.avi")));
+    EXPECT_EQ(b.width, 80);
+    EXPECT_EQ(b.height, 80);
+    const auto boxFrames = DecodeAll(Path(QStringLiteral("box.avi")));
+    ASSERT_FALSE(boxFrames.empty());
+    EXPECT_TRUE(Near(boxFrames[5].pixel(40, 5), qRgb(0, 0, 0)));
+    EXPECT_TRUE(Near(boxFrames[5].pixel(40, 75), qRgb(0, 0, 0)));
+    EXPECT_TRUE(Near(boxFrames[5].pixel(20, 40), qRgb(220, 20, 20)));
+    EXPECT_TRUE(Near(boxFrames[5].pixel(60, 40), qRgb(20, 20, 220)));
+
+    const Probed v = ProbeFile(Path(QStringLiteral("vf.avi")));
+    EXPECT_EQ(v.width, 160);
+    EXPECT_EQ(v.height, 120);
+    const auto vfFrames = DecodeAll(Path(QStringLiteral("vf.avi")));
+    ASSERT_FALSE(vfFrames.empty());
+    EXPECT_TRUE(Near(vfFrames[5].pixel(40, 6), qRgb(0, 0, 0)));
+    EXPECT_TRUE(Near(vfFrames[5].pixel(40, 60), qRgb(220, 20, 20)));
+    EXPECT_TRUE(Near(vfFrames[5].pixel(40, 112), qRgb(0, 0, 0)));
+
+    const auto cropFrames = DecodeAll(Path(QStringLiteral("crop.avi")));
+    ASSERT_FALSE(cropFrames.empty());
+    EXPECT_TRUE(Near(cropFrames[5].pixel(10, 60), qRgb(220, 20, 20)));
+    EXPECT_TRUE(Near(cropFrames[5].pixel(150, 60), qRgb(220, 20, 20)));
+
+    const Probed r = ProbeFile(Path(QStringLiteral("rates.avi")));
+    EXPECT_EQ(av_cmp_q(r.frameRate, AVRational{10, 1}), 0);
+    EXPECT_EQ(r.sampleRate, 22050);
+    EXPECT_EQ(r.channels, 1);
+    // Display aspect 16:9 on a 160x120 picture: samples 4:3 wide.
+    EXPECT_EQ(av_cmp_q(r.sar, AVRational{4, 3}), 0) << r.sar.num << ":" << r.sar.den;
+    const size_t rateFrames = DecodeAll(Path(QStringLiteral("rates.avi"))).size();
+    EXPECT_GE(rateFrames, 9u);
+    EXPECT_LE(rateFrames, 11u);
+
+    const int fullPeak = WavPeak(Path(QStringLiteral("full.wav")));
+    const int quarterPeak = WavPeak(Path(QStringLiteral("quarter.wav")));
+    ASSERT_GT(fullPeak, 1000);
+    EXPECT_NEAR(double(quarterPeak) / fullPeak, 0.25, 0.02);
+}
+
+TEST_F(EncoderJobTest, StartAndRecordingTime)
+{
+    ClipSpec spec;
+    spec.frames = 50;  // 2 s, frame n painted with its number
+    const QString source = Clip(QStringLiteral("numbered.mp4"), spec);
+    EncoderJob job;
+    JobRecorder rec(job);
+    // Output-side start (decode, then drop) and input-side start (seek, then cut the pre-roll).
+    OutputOptions out = Clean();
+    out.startTime = 500000;
+    out.recordingTime = 1000000;
+    int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("outside.avi")), out));
+    InputOptions in;
+    in.startTime = 500000;
+    t = job.AddTask(source, in);
+    OutputOptions out2 = Clean();
+    out2.recordingTime = 1000000;
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("inside.avi")), out2));
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    for (const char* name : {"outside.avi", "inside.avi"}) {
+        SCOPED_TRACE(name);
+        std::vector<int64_t> times;
+        const auto frames = DecodeAll(Path(QLatin1String(name)), &times);
+        ASSERT_GE(frames.size(), 24u);
+        EXPECT_LE(frames.size(), 26u);
+        // Frame 13 (0.52 s) is the first at or after 0.5 s; the output starts at 0.
+        EXPECT_EQ(PatternFrameNumber(frames.front()), 13);
+        EXPECT_LT(times.front(), 40000);
+        EXPECT_NEAR(ProbeFile(Path(QLatin1String(name))).duration, 1.0, 0.1);
+        // Progress counts to the cut length.
+        EXPECT_EQ(rec.progress.back().total, 1000000);
+    }
+}
+
+TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
+{
+    const QString source = Clip(QStringLiteral("hooked.mp4"));
+    EncoderJob job;
+    JobRecorder rec(job);
+    struct Call {
+        int task, number;
+        int64_t time;
+        QImage::Format format;
+        const uchar* bits;
+    };
+    std::vector<Call> calls;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    job.SetFrameHook([&](int task, QImage& frame, int number, int64_t time) {
+        if (inside.fetch_add(1) != 0)
+            overlapped = true;
+        calls.push_back({task, number, time, frame.format(), frame.constBits()});
+        QPainter p(&frame);
+        p.fillRect(60, 40, 40, 40, QColor(255, 0, 0));
+        p.end();
+        inside.fetch_sub(1);
+    });
+    OutputOptions o32 = Clean();
+    o32.videoHook = true;
+    o32.hookBitsPerPixel = 32;
+    OutputOptions o24 = o32;
+    o24.hookBitsPerPixel = 24;
+    OutputOptions none = Clean();  // hook off: frames pass untouched
+    int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("h32.avi")), o32));
+    t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("h24.avi")), o24));
+    t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("none.avi")), none));
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    EXPECT_FALSE(overlapped);
+    ASSERT_EQ(calls.size(), 50u);  // 25 frames in each hooked task
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const int task = i < 25 ? 0 : 1;
+        const int n = int(i % 25);
+        EXPECT_EQ(calls[i].task, task);
+        EXPECT_EQ(calls[i].number, n);
+        EXPECT_EQ(calls[i].time, n * 40000);
+        EXPECT_EQ(calls[i].format, task == 0 ? QImage::Format_RGB32 : QImage::Format_BGR888);
+        // The engine reuses its own picture buffer from frame to frame.
+        EXPECT_EQ(calls[i].bits, calls[task * 25].bits);
+    }
+    for (const char* name : {"h32.avi", "h24.avi"}) {
+        const auto frames = DecodeAll(Path(QLatin1String(name)));
+        ASSERT_EQ(frames.size(), 25u) << name;
+        for (const QImage& f : frames)
+            EXPECT_TRUE(Near(f.pixel(80, 60), qRgb(255, 0, 0))) << name;
+        EXPECT_EQ(PatternFrameNumber(frames[7]), 7);
+    }
+    const auto plain = DecodeAll(Path(QStringLiteral("none.avi")));
+    ASSERT_EQ(plain.size(), 25u);
+    EXPECT_FALSE(Near(plain[3].pixel(80, 60), qRgb(255, 0, 0)));
+}
+
+TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
+{
+    const QString source = Clip(QStringLiteral("throwing.mp4"), {}, [](QImage& f, int) { f.fill(QColor(0, 160, 0)); });
+    std::mutex logLock;
+    QStringList logged;
+    SetLogSink([&](const QString& text) {
+        std::lock_guard lock(logLock);
+        logged << text;
+    });
+    EncoderJob job;
+    JobRecorder rec(job);
+    job.SetFrameHook(
+        [](int, QImage& frame, int number, int64_t) {
+            QPainter p(&frame);
+            p.fillRect(0, 0, frame.width(), frame.height(), QColor(255, 0, 0));
+            p.end();
+            if (number % 2)
+                throw std::runtime_error("layer failed");
+        },
+        QStringLiteral("Error occurs VideoHook event: "));
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    const int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("out.avi")), o));
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    SetLogSink(nullptr);
+    EXPECT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("Error occurs VideoHook event: layer failed")).size(), 12);
+
+    const auto frames = DecodeAll(Path(QStringLiteral("out.avi")));
+    ASSERT_EQ(frames.size(), 25u);
+    for (size_t n = 0; n < frames.size(); ++n)
+        EXPECT_TRUE(Near(frames[n].pixel(80, 60), n % 2 ? qRgb(0, 160, 0) : qRgb(255, 0, 0))) << n;
+}
+
+TEST_F(EncoderJobTest, JoinsThreePiecesOneAfterAnother)
+{
+    const int lengths[] = {10, 15, 20};
+    QStringList pieces, mp4Pieces;
+    for (int i = 0; i < 3; ++i) {
+        ClipSpec spec;
+        spec.frames = lengths[i];
+        pieces << Clip(QStringLiteral("piece%1.avi").arg(i), spec);
+        mp4Pieces << Clip(QStringLiteral("piece%1.mp4").arg(i), spec);
+    }
+    EncoderJob job;
+    JobRecorder rec(job);
+    // Streams copied, as the merge joins do.
+    int t = job.AddTask(pieces[0]);
+    ASSERT_TRUE(job.AddInputFile(t, pieces[1]));
+    ASSERT_TRUE(job.AddInputFile(t, pieces[2]));
+    OutputOptions copy;
+    copy.videoCodec = copy.audioCodec = QStringLiteral("copy");
+    copy.joinInputs = true;
+    copy.aspect = QStringLiteral("1.33333333333333");
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("joined.avi")), copy));
+    // A container rule that names an encoder converts the picture while joining.
+    t = job.AddTask(mp4Pieces[0]);
+    ASSERT_TRUE(job.AddInputFile(t, mp4Pieces[1]));
+    ASSERT_TRUE(job.AddInputFile(t, mp4Pieces[2]));
+    OutputOptions mkv = copy;
+    mkv.videoCodec = QStringLiteral("libx264");
+    mkv.videoPreset = QStringLiteral("libx264-default");
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("joined.mkv")), mkv));
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    for (const char* name : {"joined.avi", "joined.mkv"}) {
+        SCOPED_TRACE(name);
+        const Probed p = ProbeFile(Path(QLatin1String(name)));
+        EXPECT_NEAR(p.duration, 1.8, 0.12);
+        std::vector<int64_t> times;
+        const auto frames = DecodeAll(Path(QLatin1String(name)), &times);
+        ASSERT_EQ(frames.size(), 45u);
+        // Each piece's frames in order, each piece after the one before.
+        std::vector<int> numbers;
+        for (const QImage& f : frames)
+            numbers.push_back(PatternFrameNumber(f));
+        std::vector<int> expected;
+        for (int len : lengths)
+            for (int n = 0; n < len; ++n)
+                expected.push_back(n % 32);
+        EXPECT_EQ(numbers, expected);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_GT(times[i], times[i - 1]);
+        // Each piece starts where the pieces before it end.
+        const QStringList& used = QLatin1String(name) == QLatin1String("joined.avi") ? pieces : mp4Pieces;
+        const double second = ProbeFile(used[0]).duration * 1e6;
+        const double third = second + ProbeFile(used[1]).duration * 1e6;
+        EXPECT_NEAR(double(times[10]), second, 45000.0);
+        EXPECT_NEAR(double(times[25]), third, 45000.0);
+    }
+    EXPECT_EQ(ProbeFile(Path(QStringLiteral("joined.mkv"))).videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(ProbeFile(Path(QStringLiteral("joined.mkv"))).audioCodec, QStringLiteral("aac"));
+}
+
+TEST_F(EncoderJobTest, PauseResumeAndStop)
+{
+    ClipSpec spec;
+    spec.frames = 50;
+    const QString source = Clip(QStringLiteral("slow.mp4"), spec);
+    std::atomic<int> hooked{0};
+    auto slowHook = [&](int, QImage&, int, int64_t) {
+        ++hooked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    {
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook(slowHook);
+        const int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("paused.avi")), o));
+        ASSERT_TRUE(job.Start(1));
+        while (hooked < 5)
+            Pump(5);
+        job.Pause();
+        Pump(300);  // frames already on their way drain
+        const int atPause = hooked;
+        Pump(300);
+        EXPECT_EQ(hooked, atPause);
+        EXPECT_LT(atPause, 50);
+        EXPECT_TRUE(job.Active());
+        EXPECT_TRUE(job.Paused());
+        EXPECT_FALSE(rec.Ended());
+        job.Resume();
+        ASSERT_TRUE(WaitForEnd(rec));
+        EXPECT_EQ(hooked, 50);
+        ASSERT_EQ(rec.terminations.size(), 2u);
+        EXPECT_TRUE(rec.terminations[0].finished);
+        EXPECT_EQ(DecodeAll(Path(QStringLiteral("paused.avi"))).size(), 50u);
+    }
+    hooked = 0;
+    {
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook(slowHook);
+        int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("stopped.avi")), o));
+        t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("never.avi")), o));
+        const QStringList before = Files();
+        ASSERT_TRUE(job.Start(1));
+        while (hooked < 15)
+            Pump(5);
+        job.Stop(true);
+        EXPECT_FALSE(job.Active());
+        ASSERT_TRUE(WaitForEnd(rec, 5000));
+        ASSERT_EQ(rec.terminations.size(), 2u);
+        EXPECT_EQ(rec.terminations[0].task, 0);
+        EXPECT_FALSE(rec.terminations[0].finished);
+        EXPECT_FALSE(rec.terminations[0].error);
+        EXPECT_EQ(rec.terminations[1].task, -1);
+        EXPECT_FALSE(rec.terminations[1].finished);
+        // The partial output stays, closed properly; nothing else changed.
+        EXPECT_EQ(Files(), before);
+        const auto frames = DecodeAll(Path(QStringLiteral("stopped.avi")));
+        EXPECT_GE(frames.size(), 5u);
+        EXPECT_LT(frames.size(), 50u);
+        EXPECT_EQ(QFileInfo(Path(QStringLiteral("never.avi"))).size(), 0);
+        // Cleared tasks take the empty file of the task that never ran with them.
+        EXPECT_TRUE(job.ClearTasks());
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("never.avi"))));
+        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("stopped.avi"))));
+    }
+}
+
+TEST_F(EncoderJobTest, ProgressTerminationPreviewAndPriority)
+{
+    const QString source = Clip(QStringLiteral("events.mp4"));
+    TestPlatform().clear();
+    EncoderJob job;
+    JobRecorder rec(job);
+    job.SetThreadPriority(1);
+    job.SetPreview(true);
+    job.SetFrameHook([](int, QImage&, int, int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(15)); });
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    for (int i = 0; i < 2; ++i) {
+        const int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("out%1.avi").arg(i)), o));
+    }
+    EXPECT_EQ(job.TaskCount(), 2);
+    EXPECT_EQ(job.OutputOptionsOf(1).fileName, Path(QStringLiteral("out1.avi")));
+    ASSERT_TRUE(job.Start(1));
+    EXPECT_TRUE(job.Active());
+    EXPECT_FALSE(job.Start(1));
+    EXPECT_FALSE(job.ClearTasks());
+    EXPECT_FALSE(job.RemoveTask(0));
+    EXPECT_EQ(job.TaskCount(), 2);
+    ASSERT_TRUE(WaitForEnd(rec));
+    EXPECT_FALSE(job.Active());
+    EXPECT_FALSE(rec.offThread);
+
+    ASSERT_EQ(rec.terminations.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rec.terminations[i].task, i < 2 ? i : -1);
+        EXPECT_TRUE(rec.terminations[i].finished);
+        EXPECT_FALSE(rec.terminations[i].error);
+    }
+    for (int task = 0; task < 2; ++task) {
+        std::vector<ProgressEvent> mine;
+        for (const ProgressEvent& p : rec.progress)
+            if (p.task == task)
+                mine.push_back(p);
+        ASSERT_GE(mine.size(), 2u);
+        for (size_t i = 1; i < mine.size(); ++i)
+            EXPECT_GE(mine[i].position, mine[i - 1].position);
+        EXPECT_EQ(mine.back().position, mine.back().total);
+        EXPECT_NEAR(double(mine.back().total), 1000000.0, 60000.0);
+    }
+    ASSERT_FALSE(rec.previews.empty());
+    EXPECT_EQ(rec.previews.front().size(), QSize(160, 120));
+    // Every worker thread (control, hook, writing) took the priority.
+    EXPECT_GE(TestPlatform().calls().count(QStringLiteral("SetCurrentThreadPriority:1")), 3);
+}
+
+TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
+{
+    EncoderJob job;
+    const QString missing = Path(QStringLiteral("missing.avi"));
+    EXPECT_EQ(job.AddTask(missing), -1);
+    EXPECT_TRUE(job.lastError().contains(missing)) << job.lastError().toStdString();
+    QFile(Path(QStringLiteral("empty.avi"))).open(QIODevice::WriteOnly);
+    EXPECT_EQ(job.AddTask(Path(QStringLiteral("empty.avi"))), -1);
+    EXPECT_TRUE(job.lastError().contains(QStringLiteral("empty"))) << job.lastError().toStdString();
+    {
+        QFile garbage(Path(QStringLiteral("garbage.mp4")));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        QByteArray bytes(200000, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        garbage.write(bytes);
+    }
+    EXPECT_EQ(job.AddTask(Path(QStringLiteral("garbage.mp4"))), -1);
+    EXPECT_EQ(job.AddTask(dir.path()), -1);
+    EXPECT_EQ(job.TaskCount(), 0);
+
+    // Truncated files: convert what can be read, or refuse clearly; never crash or hang.
+    ClipSpec spec;
+    spec.frames = 50;
+    for (const char* name : {"cut.mpg", "cut.avi", "cut.mp4", "cut.mkv"}) {
+        const QString whole = Clip(QStringLiteral("whole_") + QLatin1String(name), spec);
+        QFile in(whole);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QFile out(Path(QLatin1String(name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 2));
+    }
+    // Sound only, picture only.
+    ClipSpec toneOnly;
+    toneOnly.video = false;
+    const QString tone = Clip(QStringLiteral("tone.wav"), toneOnly);
+    ClipSpec silent;
+    silent.audio = false;
+    const QString mute = Clip(QStringLiteral("mute.mp4"), silent);
+
+    JobRecorder rec(job);
+    QStringList outputs;
+    for (const char* name : {"cut.mpg", "cut.avi", "cut.mp4", "cut.mkv"}) {
+        const int t = job.AddTask(Path(QLatin1String(name)));
+        if (t < 0) {
+            EXPECT_TRUE(job.lastError().contains(Path(QLatin1String(name)))) << job.lastError().toStdString();
+            continue;
+        }
+        OutputOptions o;
+        o.videoHook = true;
+        const QString output = Path(QStringLiteral("from_") + QLatin1String(name) + QStringLiteral(".avi"));
+        if (job.SetOutputFile(t, output, o))
+            outputs << output;
+        else
+            job.RemoveTask(t);
+    }
+    OutputOptions hooked;
+    hooked.videoHook = true;
+    int t = job.AddTask(tone);
+    ASSERT_GE(t, 0);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("tone.avi")), hooked)) << job.lastError().toStdString();
+    InputOptions audioInput;
+    audioInput.extraOptions = QStringLiteral("vn=1");
+    t = job.AddTask(mute, audioInput);
+    ASSERT_GE(t, 0);
+    // Nothing of the input reaches this output: refused at once.
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("nothing.avi")), hooked));
+    EXPECT_TRUE(job.lastError().contains(QStringLiteral("Nothing to write"))) << job.lastError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("nothing.avi"))));
+    ASSERT_TRUE(job.RemoveTask(t));
+    t = job.AddTask(mute);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("mute.mp4.avi")), hooked));
+    int hookCalls = 0;
+    job.SetFrameHook([&](int, QImage&, int, int64_t) { ++hookCalls; });
+
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    for (const Termination& term : rec.terminations)
+        if (term.error)
+            EXPECT_FALSE(term.message.isEmpty());
+    const Probed toneOut = ProbeFile(Path(QStringLiteral("tone.avi")));
+    EXPECT_TRUE(toneOut.videoCodec.isEmpty());
+    EXPECT_EQ(toneOut.audioCodec, QStringLiteral("mp3"));
+    const Probed muteOut = ProbeFile(Path(QStringLiteral("mute.mp4.avi")));
+    EXPECT_EQ(muteOut.videoCodec, QStringLiteral("mpeg4"));
+    EXPECT_TRUE(muteOut.audioCodec.isEmpty());
+    EXPECT_EQ(hookCalls, 25 + [&] {
+        int n = 0;
+        for (const QString& o : outputs)
+            n += int(DecodeAll(o).size());
+        return n;
+    }());
+}
+
+TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
+{
+    const QString source = Clip(QStringLiteral("src.mp4"));
+    EncoderJob job;
+    const int t = job.AddTask(source);
+    ASSERT_GE(t, 0);
+    // A folder that is a file.
+    QFile blocker(Path(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("blocker/out.avi")), {}));
+    EXPECT_TRUE(job.lastError().startsWith(QStringLiteral("Cannot create the output file"))) << job.lastError().toStdString();
+    // An existing file is never replaced.
+    QFile existing(Path(QStringLiteral("existing.avi")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("existing.avi")), {}));
+    EXPECT_TRUE(job.lastError().contains(QStringLiteral("exists"))) << job.lastError().toStdString();
+    QFile check(Path(QStringLiteral("existing.avi")));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("keep me"));
+    // Codecs and sizes a container or encoder refuses.
+    OutputOptions divx;
+    divx.videoCodec = QStringLiteral("mpeg4");
+    divx.videoTag = QStringLiteral("DIVX");
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("divx.mp4")), divx));
+    EXPECT_TRUE(job.lastError().contains(QStringLiteral("DIVX"))) << job.lastError().toStdString();
+    OutputOptions rv10;
+    rv10.videoCodec = QStringLiteral("rv10");  // wants sizes in multiples of 16; 120 is not
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("odd.rm")), rv10));
+    EXPECT_TRUE(job.lastError().contains(QStringLiteral("rv10"))) << job.lastError().toStdString();
+    OutputOptions flv;
+    flv.audioSampleRate = 32000;  // flv takes mp3 only at 48, 44.1, 22.05 and 11.025 kHz
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("high.flv")), flv));
+    EXPECT_FALSE(job.lastError().isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // src.mp4, blocker, existing.avi
+    // A task whose output was set and is removed takes its empty file with it.
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("fine.avi")), {}));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
+    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("second.avi")), {}));
+    ASSERT_TRUE(job.RemoveTask(t));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
+}
+
+TEST_F(EncoderJobTest, FullDiskEndsTheTaskWithAnError)
+{
+    // A tiny file system of its own; needs the right to mount one.
+    const QString small = Path(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
+    } unmount{small.toUtf8()};
+    ClipSpec spec;
+    spec.frames = 50;
+    const QString source = Clip(QStringLiteral("big.mp4"), spec);
+    EncoderJob job;
+    JobRecorder rec(job);
+    int t = job.AddTask(source);
+    OutputOptions o = Clean();
+    o.videoBitrate = 8000000;
+    ASSERT_TRUE(job.SetOutputFile(t, small + QStringLiteral("/out.avi"), o)) << job.lastError().toStdString();
+    t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("fits.avi")), Clean()));
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_EQ(rec.terminations.size(), 3u);
+    EXPECT_TRUE(rec.terminations[0].error);
+    EXPECT_FALSE(rec.terminations[0].finished);
+    EXPECT_TRUE(rec.terminations[0].message.contains(QStringLiteral("No space left on device")))
+        << rec.terminations[0].message.toStdString();
+    // The next task still runs.
+    EXPECT_TRUE(rec.terminations[1].finished);
+    EXPECT_EQ(DecodeAll(Path(QStringLiteral("fits.avi"))).size(), 50u);
+}
+
+}  // namespace

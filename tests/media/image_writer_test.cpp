@@ -1,0 +1,224 @@
+// ImageWriter: every snapshot format is written and read back, and bad
+// targets give an error and no file.
+#include "media/image_writer.h"
+#include "media/media_decoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A picture with many colours (so GIF must choose a palette) and two flat
+// patches whose colours must come back.
+QImage Picture()
+{
+    QImage img(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 255 / 95, y * 255 / 63, (x + y) & 255));
+    for (int y = 8; y < 32; ++y)
+        for (int x = 8; x < 40; ++x)
+            img.setPixel(x, y, qRgb(220, 40, 30));
+    for (int y = 40; y < 60; ++y)
+        for (int x = 56; x < 90; ++x)
+            img.setPixel(x, y, qRgb(20, 90, 200));
+    return img;
+}
+
+// Reads a picture back with Qt, or with FFmpeg when this Qt has no reader
+// for the format.
+QImage ReadBack(const QString& path)
+{
+    QImageReader reader(path);
+    QImage img = reader.read();
+    if (!img.isNull())
+        return img.convertToFormat(QImage::Format_RGB32);
+    MediaDecoder dec;
+    if (!dec.Open(path) || !dec.DecodeNextFrame())
+        return {};
+    return dec.FrameImage();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct FormatCase {
+    const char* name;
+    ImageFileFormat format;
+    int tolerance;  // per channel
+    const char* magic;
+};
+
+class ImageFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(ImageFormats, WritesAPictureThatReadsBack)
+{
+    const FormatCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ImageWriter writer;
+    writer.setJpegQuality(100);
+    ASSERT_EQ(ImageWriter::FormatForPath(path), c.format);
+    ASSERT_TRUE(writer.Save(Picture(), path)) << writer.errorText().toStdString();
+
+    const QByteArray data = ReadAll(path);
+    EXPECT_TRUE(data.startsWith(QByteArray(c.magic))) << c.name;
+    if (c.format == ImageFileFormat::Gif) {
+        EXPECT_EQ(data.back(), char(0x3B));
+    }
+
+    const QImage back = ReadBack(path);
+    ASSERT_FALSE(back.isNull()) << c.name;
+    EXPECT_EQ(back.size(), QSize(96, 64));
+    for (auto [p, want] : {std::pair{QPoint(20, 20), qRgb(220, 40, 30)}, std::pair{QPoint(70, 50), qRgb(20, 90, 200)}}) {
+        const QRgb got = back.pixel(p);
+        EXPECT_NEAR(qRed(got), qRed(want), c.tolerance) << c.name;
+        EXPECT_NEAR(qGreen(got), qGreen(want), c.tolerance) << c.name;
+        EXPECT_NEAR(qBlue(got), qBlue(want), c.tolerance) << c.name;
+    }
+    // The gradient survives too (only GIF may move it to a nearby colour).
+    const QRgb corner = back.pixel(95, 0);
+    EXPECT_NEAR(qRed(corner), 255, c.tolerance + (c.format == ImageFileFormat::Gif ? 24 : 0)) << c.name;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, ImageFormats,
+                         ::testing::Values(FormatCase{"a.JPG", ImageFileFormat::Jpeg, 6, "\xFF\xD8\xFF"},
+                                           FormatCase{"a.BMP", ImageFileFormat::Bmp, 0, "BM"},
+                                           FormatCase{"a.TGA", ImageFileFormat::Tga, 0, ""},
+                                           FormatCase{"a.TIFF", ImageFileFormat::Tiff, 0, "II*"},
+                                           FormatCase{"a.GIF", ImageFileFormat::Gif, 4, "GIF89a"},
+                                           FormatCase{"a.PNG", ImageFileFormat::Png, 0, "\x89PNG"}),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param.name).replace('.', '_').toStdString();
+                         });
+
+TEST(ImageWriter, TgaIsUncompressedTrueColour)
+{
+    QTemporaryDir dir;
+    ImageWriter writer;
+    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("a.tga")));
+    const QByteArray data = ReadAll(dir.filePath("a.tga"));
+    ASSERT_GT(data.size(), 18);
+    EXPECT_EQ(data[2], 2);   // image type: uncompressed true colour
+    EXPECT_EQ(data[16], 24); // bits per pixel
+}
+
+TEST(ImageWriter, JpegQualityChangesTheFile)
+{
+    QTemporaryDir dir;
+    ImageWriter writer;
+    writer.setJpegQuality(100);
+    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("best.jpg")));
+    writer.setJpegQuality(5);
+    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("worst.jpg")));
+    EXPECT_GT(ReadAll(dir.filePath("best.jpg")).size(), 2 * ReadAll(dir.filePath("worst.jpg")).size());
+    writer.setJpegQuality(400);
+    EXPECT_EQ(writer.jpegQuality(), 100);
+}
+
+TEST(ImageWriter, KnowsTheSuffixes)
+{
+    EXPECT_EQ(ImageWriter::FormatForPath("/x/a.jpeg"), ImageFileFormat::Jpeg);
+    EXPECT_EQ(ImageWriter::FormatForPath("/x/a.Tif"), ImageFileFormat::Tiff);
+    EXPECT_EQ(ImageWriter::FormatForPath("/x/a.tiff"), ImageFileFormat::Tiff);
+    EXPECT_FALSE(ImageWriter::FormatForPath("/x/a.webp").has_value());
+    EXPECT_FALSE(ImageWriter::FormatForPath("/x/jpg").has_value());
+}
+
+TEST(ImageWriter, BadTargetsGiveAnErrorAndNoFile)
+{
+    QTemporaryDir dir;
+    ImageWriter writer;
+    const QString missing = dir.filePath("no/such/folder/a.png");
+    EXPECT_FALSE(writer.Save(Picture(), missing));
+    EXPECT_TRUE(writer.errorText().contains("folder does not exist")) << writer.errorText().toStdString();
+    EXPECT_TRUE(writer.errorText().contains(missing));
+    EXPECT_FALSE(QFile::exists(missing));
+
+    EXPECT_FALSE(writer.Save(QImage(), dir.filePath("null.png")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("null.png")));
+    EXPECT_FALSE(writer.Save(Picture(), dir.filePath("a.xyz")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.xyz")));
+    EXPECT_FALSE(writer.errorText().isEmpty());
+}
+
+TEST(ImageWriter, NeverReplacesAFileUnlessAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shot.bmp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ImageWriter writer;
+    EXPECT_FALSE(writer.Save(Picture(), path));
+    EXPECT_TRUE(writer.errorText().contains("already exists"));
+    EXPECT_EQ(ReadAll(path), QByteArray("keep me"));
+
+    writer.setOverwrite(true);
+    ASSERT_TRUE(writer.Save(Picture(), path)) << writer.errorText().toStdString();
+    EXPECT_TRUE(ReadAll(path).startsWith("BM"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Saves as an unprivileged user when the tests run as the superuser, whom
+// folder permissions do not bind; returns the error text ("" on success).
+QString SaveAsUnprivileged(const QString& path)
+{
+    auto attempt = [&] {
+        ImageWriter writer;
+        return writer.Save(Picture(), path) ? QString() : writer.errorText();
+    };
+    if (geteuid() != 0)
+        return attempt();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const QByteArray err = attempt().toUtf8();
+        if (write(fds[1], err.constData(), err.size()) < 0)
+            _exit(3);
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray out;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed";
+    return QString::fromUtf8(out);
+}
+
+TEST(ImageWriter, ReadOnlyFolderGivesAnErrorAndNoFile)
+{
+    QTemporaryDir dir;
+    // Readable and searchable by everyone, writable by nobody.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    const QString path = dir.filePath("shot.png");
+    const QString error = SaveAsUnprivileged(path);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(error.contains("can not be written")) << error.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+// MediaPlayer and VideoWidget on short clips made at run time. Each frame n
+// of the clips is flat grey n × 5, so a picture tells which frame it is.
+#include "media/media_player.h"
+#include "media/video_widget.h"
+#include "services/log.h"
+#include "tests/support/test_clips.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int kFps = 25;
+constexpr int kFrames = 40; // 1.6 s
+constexpr int64_t kFrameUs = 1000000 / kFps;
+const QRect kHookRect(100, 70, 40, 30);
+
+int Grey(const QImage& image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+}
+
+// The frame number a picture shows (read away from the hook's rectangle).
+int FrameOf(const QImage& picture)
+{
+    return picture.isNull() ? -1 : (Grey(picture, 20, 20) + 2) / 5;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void Pump(int ms)
+{
+    WaitUntil([] { return false; }, ms);
+}
+
+// Everything a player told the interface, in order.
+struct Recorder {
+    explicit Recorder(MediaPlayer& p)
+    {
+        QObject::connect(&p, &MediaPlayer::FileOpened, [this](qint64 d) {
+            opened.push_back(d);
+            log.push_back("opened");
+        });
+        QObject::connect(&p, &MediaPlayer::PositionChanged, [this](qint64 t) { positions.push_back(t); });
+        QObject::connect(&p, &MediaPlayer::StateChanged, [this](PlayerState s) {
+            states.push_back(s);
+            log.push_back(Name(s));
+        });
+    }
+    static std::string Name(PlayerState s)
+    {
+        switch (s) {
+        case PlayerState::Play:
+            return "play";
+        case PlayerState::Pause:
+            return "pause";
+        case PlayerState::Resume:
+            return "resume";
+        case PlayerState::Step:
+            return "step";
+        case PlayerState::Stop:
+            return "stop";
+        case PlayerState::Ended:
+            return "ended";
+        }
+        return "?";
+    }
+    bool Has(PlayerState s) const { return std::find(states.begin(), states.end(), s) != states.end(); }
+    void Clear()
+    {
+        opened.clear();
+        positions.clear();
+        states.clear();
+        log.clear();
+    }
+    std::vector<qint64> opened;
+    std::vector<qint64> positions;
+    std::vector<PlayerState> states;
+    std::vector<std::string> log;
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        ClipSpec spec;
+        spec.width = 160;
+        spec.height = 120;
+        spec.frameRateNum = kFps;
+        spec.frames = kFrames;
+        const ClipPainter grey = [](QImage& f, int n) { f.fill(QColor(n * 5, n * 5, n * 5)); };
+        av_ = new QString(MakeTestClip(dir_->path(), "av.mp4", spec, grey));
+        ts_ = new QString(MakeTestClip(dir_->path(), "av.ts", spec, grey));
+        spec.audio = false;
+        video_ = new QString(MakeTestClip(dir_->path(), "video.mp4", spec, grey));
+        spec.audio = true;
+        spec.video = false;
+        audio_ = new QString(MakeTestClip(dir_->path(), "audio.wav", spec));
+    }
+    static void TearDownTestSuite()
+    {
+        delete av_;
+        delete ts_;
+        delete video_;
+        delete audio_;
+        delete dir_;
+    }
+    static QString Path(const QString& name) { return dir_->filePath(name); }
+
+    static QTemporaryDir* dir_;
+    static QString* av_;
+    static QString* ts_;
+    static QString* video_;
+    static QString* audio_;
+};
+QTemporaryDir* PlayerTest::dir_ = nullptr;
+QString* PlayerTest::av_ = nullptr;
+QString* PlayerTest::ts_ = nullptr;
+QString* PlayerTest::video_ = nullptr;
+QString* PlayerTest::audio_ = nullptr;
+
+struct Kind {
+    const char* name;
+    bool video;
+    bool audio;
+};
+
+TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
+{
+    const std::vector<std::pair<QString, Kind>> files = {
+        {*av_, {"video and audio", true, true}},
+        {*video_, {"video only", true, false}},
+        {*audio_, {"audio only", false, true}},
+    };
+    for (const auto& [path, kind] : files) {
+        SCOPED_TRACE(kind.name);
+        MediaPlayer player(240);
+        VideoWidget widget;
+        widget.resize(320, 240);
+        Recorder rec(player);
+        std::atomic<int> hookCalls{0};
+        std::atomic<bool> hookOnMainThread{false};
+        player.SetVideoHook([&](QImage& frame, int64_t, bool&) {
+            ++hookCalls;
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                hookOnMainThread = true;
+            QPainter(&frame).fillRect(kHookRect, Qt::red);
+        });
+        player.SetMute(true); // the audio clock runs on while muted
+
+        std::mutex logMutex;
+        QStringList logged;
+        SetLogSink([&](const QString& m) {
+            std::lock_guard lock(logMutex);
+            logged << m;
+        });
+        QElapsedTimer wall;
+        wall.start();
+        ASSERT_TRUE(player.Open(path, &widget)) << player.errorText().toStdString();
+        EXPECT_EQ(player.FileName(), path);
+        EXPECT_FALSE(player.IsPaused());
+        EXPECT_EQ(player.VideoStream() >= 0, kind.video);
+        EXPECT_EQ(player.AudioStream() >= 0, kind.audio);
+        EXPECT_TRUE(rec.log.empty()) << "events must arrive queued, not inside Open";
+
+        ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 8000));
+        // Played in real time, by the audio device's clock when there is sound.
+        EXPECT_GT(wall.elapsed(), 1300);
+        SetLogSink(nullptr);
+        {
+            std::lock_guard lock(logMutex);
+            EXPECT_FALSE(logged.join("\n").contains("no audio device")) << logged.join("\n").toStdString();
+        }
+        ASSERT_EQ(rec.opened.size(), 1u);
+        EXPECT_NEAR(double(rec.opened[0]), 1.6e6, 0.1e6);
+        EXPECT_EQ(rec.log.front(), "opened");
+        EXPECT_EQ(rec.states.front(), PlayerState::Play);
+        // Positions go forward and reach the end.
+        ASSERT_GE(rec.positions.size(), 3u);
+        for (size_t i = 1; i < rec.positions.size(); ++i)
+            EXPECT_GE(rec.positions[i], rec.positions[i - 1]);
+        EXPECT_GT(rec.positions.back(), 1.2e6);
+
+        if (kind.video) {
+            EXPECT_EQ(hookCalls, kFrames);
+            EXPECT_FALSE(hookOnMainThread);
+            const QImage picture = player.CurrentPicture();
+            ASSERT_EQ(picture.size(), QSize(160, 120));
+            EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+            EXPECT_EQ(picture.pixel(kHookRect.center()), qRgb(255, 0, 0));
+            EXPECT_NEAR(FrameOf(picture), kFrames - 1, 1);
+            EXPECT_EQ(player.Statistics().framesShown, kFrames);
+        } else {
+            EXPECT_EQ(hookCalls, 0);
+            EXPECT_TRUE(player.CurrentPicture().isNull());
+        }
+        player.Close();
+        ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Stop; }, 1000));
+        EXPECT_TRUE(player.IsPaused());
+        EXPECT_TRUE(player.FileName().isEmpty());
+        EXPECT_EQ(player.VideoStream(), -1);
+        EXPECT_EQ(player.AudioStream(), -1);
+        EXPECT_TRUE(player.CurrentPicture().isNull());
+    }
+}
+
+TEST_F(PlayerTest, PauseSeekResumeAndCloseRaiseTheirStates)
+{
+    MediaPlayer player(128);
+    VideoWidget widget;
+    Recorder rec(player);
+    ASSERT_TRUE(player.Open(*av_, &widget));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() >= 200000; }, 3000));
+
+    player.Pause();
+    EXPECT_TRUE(player.IsPaused());
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Pause; }, 1000));
+    Pump(100);
+    const size_t shownWhenPaused = rec.positions.size();
+    Pump(300);
+    EXPECT_EQ(rec.positions.size(), shownWhenPaused) << "no frames while paused";
+
+    // A seek while paused shows the frame at the target and steps.
+    player.Seek(1000000);
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Step; }, 2000));
+    EXPECT_NEAR(double(rec.positions.back()), 1.0e6, double(kFrameUs));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), 25, 1);
+    EXPECT_NEAR(FrameOf(widget.Picture()), 25, 1);
+    EXPECT_TRUE(player.IsPaused());
+
+    player.Resume();
+    EXPECT_FALSE(player.IsPaused());
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() > 1200000; }, 2000));
+    EXPECT_TRUE(rec.Has(PlayerState::Resume));
+
+    player.Close();
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Stop; }, 1000));
+    const std::vector<std::string> expected = {"opened", "play", "pause", "step", "resume", "stop"};
+    EXPECT_EQ(rec.log, expected);
+    const size_t after = rec.positions.size();
+    Pump(200);
+    EXPECT_EQ(rec.positions.size(), after) << "no events after close";
+}
+
+TEST_F(PlayerTest, DraggingSeeksManyTimesAndShowsTheLastTarget)
+{
+    // A slider drag pauses, then seeks on every move, then resumes.
+    MediaPlayer player;
+    VideoWidget widget;
+    Recorder rec(player);
+    ASSERT_TRUE(player.Open(*av_, &widget));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    player.Pause();
+    for (int i = 0; i <= 30; ++i) {
+        player.Seek(int64_t(i) * 40000); // 0 … 1.2 s
+        Pump(i % 5);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 1160000; }, 3000));
+    Pump(200);
+    EXPECT_NEAR(double(rec.positions.back()), 1200000.0, double(kFrameUs));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), 30, 1);
+    EXPECT_TRUE(player.IsPaused());
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 3000));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), kFrames - 1, 1);
+
+    // Play pressed at the end (pause, then resume) starts again from 0.
+    player.Pause();
+    rec.Clear();
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() < 400000; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 400000; }, 2000));
+}
+
+TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
+{
+    MediaPlayer player;
+    Recorder rec(player);
+    ASSERT_TRUE(player.Open(*video_, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    ASSERT_LT(rec.positions.back(), 500000);
+    player.Seek(800000);
+    // The first frame shown after the seek is the one at the target.
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 500000; }, 3000));
+    const auto first =
+        std::find_if(rec.positions.begin(), rec.positions.end(), [](qint64 t) { return t >= 500000; });
+    EXPECT_NEAR(double(*first), 800000.0, double(kFrameUs));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), 20, 2);
+    EXPECT_FALSE(rec.Has(PlayerState::Step)) << "stepping is for seeks while paused";
+}
+
+TEST_F(PlayerTest, OpenPausedShowsTheFirstPictureAndWaits)
+{
+    MediaPlayer player;
+    VideoWidget widget;
+    Recorder rec(player);
+    ASSERT_TRUE(player.Open(*av_, &widget, true));
+    EXPECT_TRUE(player.IsPaused());
+    ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
+    EXPECT_EQ(FrameOf(player.CurrentPicture()), 0);
+    Pump(300);
+    EXPECT_EQ(FrameOf(player.CurrentPicture()), 0);
+    EXPECT_EQ(rec.log, std::vector<std::string>{"opened"});
+    ASSERT_FALSE(rec.positions.empty());
+    EXPECT_EQ(rec.positions.back(), 0);
+    EXPECT_TRUE(player.HasPosition());
+
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() > 300000; }, 2000));
+}
+
+TEST_F(PlayerTest, SeekPastTheEndEndsAndSeekingBackPlaysAgain)
+{
+    for (const QString* path : {av_, video_, audio_}) {
+        SCOPED_TRACE(path->toStdString());
+        MediaPlayer player;
+        Recorder rec(player);
+        ASSERT_TRUE(player.Open(*path, nullptr));
+        player.Seek(60000000);
+        ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 4000));
+        rec.Clear();
+        player.Seek(0);
+        ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() < 500000; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 5000));
+    }
+}
+
+TEST_F(PlayerTest, BadFilesFailToOpenOrPlayWhatTheyHold)
+{
+    // Not media at all, or not there: Open fails with a message, nothing is open.
+    QFile junk(Path("junk.mp4"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(5000, 'x'));
+    junk.close();
+    for (const QString& path : {Path("missing.mp4"), Path("junk.mp4")}) {
+        MediaPlayer player;
+        Recorder rec(player);
+        EXPECT_FALSE(player.Open(path, nullptr));
+        EXPECT_FALSE(player.errorText().isEmpty());
+        EXPECT_FALSE(player.IsOpen());
+        EXPECT_TRUE(player.IsPaused());
+        Pump(50);
+        EXPECT_TRUE(rec.log.empty());
+    }
+
+    // Cut short, and damaged in the middle: plays what it can and ends.
+    QFile source(*ts_);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QByteArray damaged = whole;
+    for (qsizetype i = whole.size() / 3; i < whole.size() / 2; ++i)
+        damaged[i] = char((i * 7919) & 0xff);
+    const std::vector<std::pair<QString, QByteArray>> broken = {
+        {Path("short.ts"), whole.left(whole.size() / 2)},
+        {Path("damaged.ts"), damaged},
+    };
+    for (const auto& [path, bytes] : broken) {
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        MediaPlayer player;
+        Recorder rec(player);
+        ASSERT_TRUE(player.Open(path, nullptr)) << player.errorText().toStdString();
+        ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 6000));
+        EXPECT_FALSE(rec.positions.empty());
+    }
+}
+
+TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
+{
+    MediaPlayer player;
+    VideoWidget widget;
+    Recorder rec(player);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(player.Open(i % 2 ? *av_ : *video_, &widget));
+        Pump(i * 15);
+        player.Seek(900000);
+        QElapsedTimer timer;
+        timer.start();
+        player.Close(i % 2 == 0);
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.size() >= 12; }, 2000));
+    Pump(200);
+    // Each open said play and each close said stop, and nothing after.
+    for (size_t i = 0; i < rec.states.size(); ++i)
+        EXPECT_EQ(rec.states[i], i % 2 ? PlayerState::Stop : PlayerState::Play) << i;
+    EXPECT_EQ(rec.states.size(), 12u);
+    EXPECT_TRUE(player.CurrentPicture().isNull());
+
+    // Opening another file while one plays: the first is closed, then the
+    // second plays, and every later event belongs to the second.
+    rec.Clear();
+    ASSERT_TRUE(player.Open(*video_, &widget));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 2000));
+    ASSERT_TRUE(player.Open(*audio_, &widget));
+    EXPECT_EQ(player.FileName(), *audio_);
+    EXPECT_EQ(player.VideoStream(), -1);
+    const size_t mark = rec.positions.size();
+    ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 5000));
+    const std::vector<std::string> expected = {"opened", "play", "stop", "opened", "play", "ended"};
+    EXPECT_EQ(rec.log, expected);
+    EXPECT_GT(rec.positions.size(), mark);
+    EXPECT_TRUE(player.CurrentPicture().isNull()) << "the audio file shows no picture";
+}
+
+TEST_F(PlayerTest, HookErrorIsLoggedAndTheFrameShownAsDecoded)
+{
+    std::mutex mutex;
+    QStringList logged;
+    SetLogSink([&](const QString& m) {
+        std::lock_guard lock(mutex);
+        logged << m;
+    });
+    MediaPlayer player;
+    Recorder rec(player);
+    player.SetVideoHook([](QImage& frame, int64_t, bool&) {
+        QPainter(&frame).fillRect(kHookRect, Qt::red);
+        throw std::runtime_error("layer failed");
+    });
+    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
+    SetLogSink(nullptr);
+    const QImage picture = player.CurrentPicture();
+    EXPECT_EQ(Grey(picture, kHookRect.center().x(), kHookRect.center().y()), Grey(picture, 20, 20));
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(logged.contains("Error occurs OnVideoHook: layer failed")) << logged.join("\n").toStdString();
+}
+
+TEST_F(PlayerTest, VolumeFollowsTheProgramsScaleAndHookDepthIsSettable)
+{
+    MediaPlayer quiet(128);
+    EXPECT_EQ(quiet.VolumeMaximum(), 128);
+    EXPECT_EQ(quiet.Volume(), 128);
+    quiet.SetVolume(300);
+    EXPECT_EQ(quiet.Volume(), 128);
+    quiet.SetVolume(-4);
+    EXPECT_EQ(quiet.Volume(), 0);
+
+    MediaPlayer player(240);
+    EXPECT_EQ(player.Volume(), 240);
+    player.SetHookBitsPerPixel(24);
+    QImage::Format seen = QImage::Format_Invalid;
+    player.SetVideoHook([&](QImage& frame, int64_t, bool&) { seen = frame.format(); });
+    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
+    player.Close();
+    EXPECT_EQ(seen, QImage::Format_BGR888);
+}
+
+TEST(VideoWidgetTest, FitsThePictureWithBlackAround)
+{
+    VideoWidget widget;
+    widget.resize(400, 200);
+    EXPECT_EQ(VideoWidget::FitRect({160, 120}, {400, 200}), QRect(67, 0, 266, 200));
+    EXPECT_EQ(VideoWidget::FitRect({160, 120}, {100, 300}), QRect(0, 112, 100, 75));
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 100, 50));
+    widget.Slot()->Put(picture, 0);
+    const QImage shot = widget.grab().toImage();
+    EXPECT_EQ(shot.pixel(10, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(390, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(200, 100), qRgb(200, 100, 50));
+    widget.Clear();
+    EXPECT_EQ(widget.grab().toImage().pixel(200, 100), qRgb(0, 0, 0));
+}
+
+} // namespace

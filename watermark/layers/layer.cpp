@@ -1,0 +1,5 @@
+#include "watermark/layers/layer.h"
+
+void TLayer::Draw(QImage&, bool, int64_t) {}
+
+void TLayer::AddKey() {}
