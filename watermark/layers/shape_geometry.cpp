@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -47,24 +46,6 @@ void AppendCubic(QPolygonF& out, const QPointF& p0, const QPointF& c0, const QPo
 }
 
 } // namespace
-
-QPointF TurnPoint(const QPointF& p, const QPointF& centre, double degrees)
-{
-    const double r = degrees * std::numbers::pi / 180.0;
-    const double c = std::cos(r), s = std::sin(r);
-    const double dx = p.x() - centre.x(), dy = p.y() - centre.y();
-    // Counter-clockwise on screen is clockwise in y-down coordinates.
-    return QPointF(centre.x() + dx * c + dy * s, centre.y() - dx * s + dy * c);
-}
-
-QPolygonF TurnPolygon(const QPolygonF& points, const QPointF& centre, double degrees)
-{
-    QPolygonF out;
-    out.reserve(points.size());
-    for (const QPointF& p : points)
-        out << TurnPoint(p, centre, degrees);
-    return out;
-}
 
 QPolygonF QuadraticSpline(const QPolygonF& pts)
 {

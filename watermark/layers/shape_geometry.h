@@ -1,15 +1,10 @@
 #pragma once
-// Geometry of shape layers in frame pixels (floating point): turning points
-// counter-clockwise on screen, the quadratic spline through points, the
-// ellipse of four cubic Bezier quarters, rectangle corners, arrow heads and
-// the hit test of outlines. Pure functions; callable from any thread.
+// Geometry of shape layers in frame pixels (floating point): the quadratic
+// spline through points, the ellipse of four cubic Bezier quarters,
+// rectangle corners, arrow heads and the hit test of outlines (turning is
+// turn.h's). Pure functions; callable from any thread.
 #include <QPointF>
 #include <QPolygonF>
-
-// p turned about centre by degrees, counter-clockwise on screen (y grows
-// downwards, so a positive turn moves a point right of the centre upwards).
-QPointF TurnPoint(const QPointF& p, const QPointF& centre, double degrees);
-QPolygonF TurnPolygon(const QPolygonF& points, const QPointF& centre, double degrees);
 
 // A smooth curve through the points: it starts at point 0, every inner point
 // is the control point of a quadratic Bezier segment ending halfway to the

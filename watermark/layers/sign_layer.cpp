@@ -4,6 +4,7 @@
 #include "watermark/layers/key_frames.h"
 #include "watermark/layers/shape_geometry.h"
 #include "watermark/layers/shape_painter.h"
+#include "watermark/layers/turn.h"
 #include "watermark/layers/win_color.h"
 
 #include <QPainter>
@@ -43,8 +44,9 @@ TArrayOfFixedPoint TurnAboutFirst(const TArrayOfFixedPoint& points, double degre
 {
     if (points.empty() || degrees == 0.0)
         return points;
-    const QPolygonF p = FromFixedPoints(points);
-    return ToFixedPoints(TurnPolygon(p, p[0], degrees));
+    QPolygonF p = FromFixedPoints(points);
+    TurnCcw(p, p[0], degrees);
+    return ToFixedPoints(p);
 }
 
 bool ClosedOutline(int shapeType, const TMySign_LAYER& s)
@@ -77,7 +79,8 @@ QPolygonF TSignLayer::Outline() const
                                                      : EllipseOutline(pts[0], pts[1]);
         if (ShapeType == stRectangle)
             outline << outline[0];
-        return TurnPolygon(outline, BoxCentre(pts[0], pts[1]), double(s.RotationTotal));
+        TurnCcw(outline, BoxCentre(pts[0], pts[1]), double(s.RotationTotal));
+        return outline;
     }
     default:
         return QPolygonF();
