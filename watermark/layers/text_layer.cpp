@@ -135,7 +135,11 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
         } else if (arc) {
             FontCache.SetAngle(0);
             const double cx = b.X0 + d, cy = b.Y0;
+            s.DrawnRect = {RoundHalfEvenInt(cx) - s.ArcRadiusX, RoundHalfEvenInt(cy) - s.ArcRadiusY,
+                           RoundHalfEvenInt(cx) + s.ArcRadiusX, RoundHalfEvenInt(cy) + s.ArcRadiusY};
             const int h = j * lh; // each further line sits on a smaller ellipse
+            if (s.ArcRadiusX - h <= 0 || s.ArcRadiusY - h <= 0)
+                continue; // no ellipse left for this line
             QPolygonF path = ArcPolyline(cx, cy, s.ArcRadiusX - h, s.ArcRadiusY - h, s.ArcStart, s.ArcEnd);
             if (b.R != 0)
                 TurnCcw(path, QPointF(cx, cy), static_cast<double>(b.R));
@@ -145,8 +149,6 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
                 path.translate(-so, -so);
             }
             FontCache.DrawAlongPath(p, path, line, g);
-            s.DrawnRect = {RoundHalfEvenInt(cx) - s.ArcRadiusX, RoundHalfEvenInt(cy) - s.ArcRadiusY,
-                           RoundHalfEvenInt(cx) + s.ArcRadiusX, RoundHalfEvenInt(cy) + s.ArcRadiusY};
         } else {
             if (s.ShadowOn)
                 FontCache.Draw(p, pen.x() + so, pen.y() + so, line, WinColor(s.ShadowColor, half));

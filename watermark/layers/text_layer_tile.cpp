@@ -46,6 +46,8 @@ void TTextLayer::BuildTileCell(const TBlock& b)
             FontCache.DrawAndOutline(pk, x, y, line, s.StrokeFill ? white : none, white, s.StrokeWidth);
         } else if (s.ArcOn) {
             const int hOff = j * lh; // each further line sits on a smaller ellipse
+            if (s.ArcRadiusX - hOff <= 0 || s.ArcRadiusY - hOff <= 0)
+                continue; // no ellipse left for this line
             QPolygonF path = ArcPolyline(w / 2.0, h / 2.0, s.ArcRadiusX - hOff, s.ArcRadiusY - hOff, s.ArcStart,
                                          s.ArcEnd);
             if (s.ShadowOn) {
