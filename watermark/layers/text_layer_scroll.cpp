@@ -82,6 +82,8 @@ void ScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear)
     }
 }
 
+// Lines are drawn as plain or outlined scrolling text; arc text does not
+// scroll (the window would not show it), so ArcOn is not looked at here.
 void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
 {
     TMyTEXT_LAYER& s = Settings;
@@ -132,6 +134,7 @@ void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
     // Each line is drawn into the colours and the mask at the same places;
     // its outlines are rendered once and stamped at every position.
     QPainter pc(&Canvas32), pk(&ScrollMask);
+    Sprites.BeginFrame();
     TPaintList shadowC, shadowK, textC, textK; // one line, pen at (0, 0)
     auto shadowAt = [&](double x, double y) {
         Sprites.Paint(pc, shadowC, x, y);

@@ -46,6 +46,8 @@ void TTextLayer::BuildTileCell(const TBlock& b)
             FontCache.DrawAndOutline(pk, x, y, line, s.StrokeFill ? white : none, white, s.StrokeWidth);
         } else if (s.ArcOn) {
             const int hOff = j * lh; // each further line sits on a smaller ellipse
+            if (s.ArcRadiusX - hOff <= 0 || s.ArcRadiusY - hOff <= 0)
+                continue; // no ellipse left for this line
             QPolygonF path = ArcPolyline(w / 2.0, h / 2.0, s.ArcRadiusX - hOff, s.ArcRadiusY - hOff, s.ArcStart,
                                          s.ArcEnd);
             if (s.ShadowOn) {
@@ -117,23 +119,36 @@ void TTextLayer::DrawTile(QImage& frame, const TBlock& bIn)
 
     // The canvas: a square of twice the frame width, tiled from its top-left
     // corner with black, transparent gaps, centred on the frame and shown
-    // turned clockwise on screen by R about the centres. Its samples at the
-    // frame pixels are kept while the pattern, the turn and the frame size
-    // stay; each frame then blends only the pixels the pattern covers.
-    if (cellChanged || b.R != SampledRotation || s.TileSpacing != SampledSpacing ||
-        frame.size() != TilePrepared.FrameSize) {
-        TTiling tiling;
-        tiling.PeriodX = TileColor.width() + s.TileSpacing;
-        tiling.PeriodY = TileColor.height() + s.TileSpacing;
-        tiling.CanvasW = 2 * b.W;
-        tiling.CanvasH = 2 * b.W;
-        const int left = b.W / 2 - tiling.CanvasW / 2;
-        const int top = b.H / 2 - tiling.CanvasH / 2;
-        TiledRotatedPrepare(TileColor, TileMask, tiling, -static_cast<double>(b.R),
-                            QPointF(left + tiling.CanvasW / 2, top + tiling.CanvasH / 2),
-                            QPointF(tiling.CanvasW / 2, tiling.CanvasH / 2), frame.size(), TilePrepared);
-        SampledRotation = b.R;
-        SampledSpacing = s.TileSpacing;
+    // turned clockwise on screen by R about the centres.
+    TTiling tiling;
+    tiling.PeriodX = TileColor.width() + s.TileSpacing;
+    tiling.PeriodY = TileColor.height() + s.TileSpacing;
+    tiling.CanvasW = 2 * b.W;
+    tiling.CanvasH = 2 * b.W;
+    const int left = b.W / 2 - tiling.CanvasW / 2;
+    const int top = b.H / 2 - tiling.CanvasH / 2;
+    const QPointF frameCentre(left + tiling.CanvasW / 2, top + tiling.CanvasH / 2);
+    const QPointF canvasCentre(tiling.CanvasW / 2, tiling.CanvasH / 2);
+
+    // While the pattern moves (a turn animated by keys) it is blended
+    // directly. Once it stands still for a second frame, its samples at the
+    // frame pixels are kept, and each frame blends only the pixels it covers.
+    const bool still = !cellChanged && b.R == SampledRotation && s.TileSpacing == SampledSpacing &&
+                       frame.size() == SampledFrameSize;
+    SampledRotation = b.R;
+    SampledSpacing = s.TileSpacing;
+    SampledFrameSize = frame.size();
+    if (!still) {
+        TilePrepared = TPreparedBlend();
+        if (b.R != 0)
+            TiledRotatedMaskedBlend(frame, TileColor, TileMask, tiling, b.A, -static_cast<double>(b.R), frameCentre,
+                                    canvasCentre);
+        else
+            TiledMaskedBlend(frame, left, top, TileColor, TileMask, tiling, b.A);
+        return;
     }
+    if (TilePrepared.FrameSize != frame.size())
+        TiledRotatedPrepare(TileColor, TileMask, tiling, -static_cast<double>(b.R), frameCentre, canvasCentre,
+                            frame.size(), TilePrepared);
     PreparedMaskedBlend(frame, TilePrepared, b.A);
 }
