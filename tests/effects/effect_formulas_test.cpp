@@ -285,11 +285,11 @@ TEST(EffectNeighbourOps, InnerRowsMatchThePlainLoop)
     using Op = void (*)(TWorkPicture&, int, bool);
     const std::pair<const char*, Op> ops[] = {
         {"blur", BlurPass}, {"sharpen nine", SharpenNine}, {"sharpen five", SharpenFive}, {"emboss five", EmbossFive}};
-    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {5, 5}, {23, 17}, {64, 9}, {3, 40}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {5, 5}, {23, 17}, {64, 9}, {3, 40}, {101, 24}, {29, 13}};
     unsigned seed = 1;
     for (auto [name, op] : ops)
         for (auto [w, h] : sizes)
-            for (int d : {1, 2, 3, 10})
+            for (int d : {1, 2, 3, 6, 10})
                 for (bool up : {false, true}) {
                     const Bytes in = RandomBytes(3 * w * h, seed++);
                     TWorkPicture fast = MakePicture(w, h, in, up);
