@@ -138,6 +138,16 @@ TEST_P(DecoderSeek, NextFrameIsAtOrAfterTheTime)
         EXPECT_EQ(dec.FrameTime(), expected) << target;
         EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), int(expected / 40000) % 32) << target;
     }
+    // Steps forward, short and long, as a timeline drag makes them.
+    for (int64_t target : {30000LL, 50000LL, 130000LL, 170000LL, 900000LL, 950000LL, 2500000LL, 2950000LL}) {
+        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(dec.DecodeNextFrame()) << target;
+        const int64_t expected = (target + 39999) / 40000 * 40000;
+        EXPECT_EQ(dec.FrameTime(), expected) << target;
+        EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), int(expected / 40000) % 32) << target;
+    }
+    EXPECT_FALSE(dec.DecodeNextFrame());
+    EXPECT_TRUE(dec.AtEnd());
     // Past the end: no frame, end of file, no valid time.
     ASSERT_TRUE(dec.Seek(10000000));
     EXPECT_FALSE(dec.DecodeNextFrame());
