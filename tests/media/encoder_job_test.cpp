@@ -356,9 +356,13 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         while (hooked < 5)
             Pump(5);
         job.Pause();
-        Pump(300);  // frames already on their way drain
+        // Frames already on their way drain; then nothing moves.
+        for (int last = -1, i = 0; i < 40 && hooked != last; ++i) {
+            last = hooked;
+            Pump(150);
+        }
         const int atPause = hooked;
-        Pump(300);
+        Pump(400);
         EXPECT_EQ(hooked, atPause);
         EXPECT_LT(atPause, 50);
         EXPECT_TRUE(job.Active());
