@@ -408,6 +408,25 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("never.avi"))));
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("stopped.avi"))));
     }
+    hooked = 0;
+    {
+        // A stop while paused ends the run too, without waiting for a resume.
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook(slowHook);
+        const int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("paused_then_stopped.avi")), o));
+        ASSERT_TRUE(job.Start(1));
+        while (hooked < 3)
+            Pump(5);
+        job.Pause();
+        Pump(50);
+        job.Stop(false);
+        ASSERT_TRUE(WaitForEnd(rec, 10000));
+        EXPECT_FALSE(job.Active());
+        EXPECT_FALSE(rec.terminations.front().finished);
+        EXPECT_LT(hooked, 50);
+    }
 }
 
 TEST_F(EncoderJobTest, ProgressTerminationPreviewAndPriority)
