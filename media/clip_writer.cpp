@@ -106,10 +106,21 @@ struct Output {
     av::PacketPtr pkt = av::MakePacket();
 };
 
-void AddVideo(Output& o, const ClipSpec& spec)
+// File names that promise sound only, though their muxer (asf, ipod,
+// matroska, ogg) could carry video.
+bool AudioOnlyName(const QString& path)
+{
+    static const char* const suffixes[] = {".wma", ".m4a", ".mka", ".oga", ".opus"};
+    for (const char* s : suffixes)
+        if (path.endsWith(QLatin1String(s), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void AddVideo(Output& o, const ClipSpec& spec, const QString& path)
 {
     AVCodecID def = o.fmt->oformat->video_codec;
-    if (spec.videoCodec.isEmpty() && (def == AV_CODEC_ID_NONE || def == AV_CODEC_ID_PNG))
+    if (spec.videoCodec.isEmpty() && (def == AV_CODEC_ID_NONE || def == AV_CODEC_ID_PNG || AudioOnlyName(path)))
         return;  // an audio container (mp3 lists PNG only for cover art)
     const AVCodec* codec = FindEncoder(spec.videoCodec, def);
     if (!codec)
@@ -232,7 +243,7 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
     if (err < 0 || !raw)
         Fail(QStringLiteral("Unknown container"), err);
     if (spec.video)
-        AddVideo(o, spec);
+        AddVideo(o, spec, path);
     if (spec.audio)
         AddAudio(o, spec);
     if (!o.vst && !o.ast)

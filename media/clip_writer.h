@@ -34,7 +34,8 @@ using ClipPainter = std::function<void(QImage& frame, int n)>;
 
 // Writes the whole clip; false with *error on failure. An existing file is
 // never replaced (false), and a failed clip leaves no file behind. Audio-only
-// containers (wav, mp3) get only the tone; the tone lasts as long as the
-// frames would (frames / frame rate).
+// containers and names (wav, mp3, wma, m4a, mka, oga, opus) get only the
+// tone unless videoCodec is set; the tone lasts as long as the frames would
+// (frames / frame rate).
 bool WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter = {},
                QString* error = nullptr);

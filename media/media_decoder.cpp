@@ -106,6 +106,20 @@ struct MediaDecoder::State {
         return true;
     }
 
+    // True when the key frame a seek to us would start from lies at or
+    // before the frame at current (µs, file times), or, without an index,
+    // when us is at most a second ahead.
+    bool ForwardIsCheaper(int64_t current, int64_t us) const
+    {
+        AVStream* st = fmt->streams[videoIndex];
+        const AVRational micro{1, AV_TIME_BASE};
+        const int64_t target = av_rescale_q(us + startTime, micro, st->time_base);
+        const int64_t now = av_rescale_q(current + startTime, micro, st->time_base);
+        if (const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD))
+            return key->timestamp <= now;
+        return us - current <= 1000000;
+    }
+
     bool SeekFile(int64_t us)
     {
         const int64_t ts = us + startTime;
@@ -309,11 +323,19 @@ bool MediaDecoder::Seek(int64_t us)
     }
     if (us < 0)
         us = 0;
+    const int64_t current = d->frameValid ? d->frameTime : -1;
     d->frameValid = false;
     d->frameTime = -1;
-    d->lastTime = -1;
     if (d->videoIndex < 0)
         return true;  // nothing to position
+    // A step forward that the key frame before the target does not shorten
+    // (timeline drags, stepping): decoding on is cheaper than seeking back.
+    if (d->dec && current >= 0 && us > current && !d->atEnd && d->ForwardIsCheaper(current, us)) {
+        d->seekTarget = us;
+        d->firstAfterSeek = false;
+        return true;
+    }
+    d->lastTime = -1;
     if (!d->SeekFile(us)) {
         // Inputs that cannot seek are read again from the start.
         const QString path = d->path;

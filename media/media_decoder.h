@@ -42,21 +42,44 @@ public:
 
     // Multi-line description with labelled lines: "File Name: ",
     // "Duration: " (hh:mm:ss.mmm), "Bit Rate: " (with a 4-character unit such
-    // as " kb/s"), "File Size: ", "Video: ", "Audio: ".
+    // as " kb/s"), "File Size: ", "Video: ", "Audio: ". Every line ends with
+    // "\r\n": read a value up to the carriage return. Examples:
+    //   File Name: /videos/a.mp4          (the full path)
+    //   Duration: 00:01:05.320            ("N/A" when unknown)
+    //   Bit Rate: 1250 kb/s               ("N/A" when unknown)
+    //   File Size: 9.73 MB                ("812 Bytes", "45.20 KB", "1.20 GB")
+    //   Video: h264 (High), yuv420p, 1280x720, 29.97 fps, 1100 kb/s
+    //   Audio: aac (LC), 44100 Hz, stereo, fltp, 128 kb/s
+    // The "Video: " / "Audio: " lines are left out when there is no such
+    // stream; their text up to the first comma is the codec. Empty when no
+    // file is open.
     QString InfoText() const;
-    // Duration of the file in microseconds; -1 when unknown.
+    // Duration of the file in microseconds; -1 when unknown. A still picture
+    // lasts one frame (40000 at the default 25 fps).
     int64_t Duration() const;
+    // Cover pictures inside audio files do not count as video.
     int VideoStreamCount() const;
     int AudioStreamCount() const;
+    // Of the stream that is decoded (the best video stream) and of the best
+    // audio stream.
     MediaVideoInfo VideoInfo() const;
     MediaAudioInfo AudioInfo() const;
 
-    // The next decoded frame is the first whose time is at or after us.
+    // Frame times count from the first video frame of the file (0), whatever
+    // the container's start offset.
+    //
+    // The next decoded frame is the first whose time is at or after us
+    // (negative us means 0). Seek(0) rewinds, also repeatedly and also on
+    // inputs that cannot seek (they are opened again). Seeking past the end
+    // makes the next DecodeNextFrame() fail with AtEnd(). False only when no
+    // file is open or reopening fails.
     bool Seek(int64_t us);
-    // Decodes the next video frame; false at the end or on error.
+    // Decodes the next video frame; false at the end or on error (damaged
+    // frames are skipped). Always false for a file without video.
     bool DecodeNextFrame();
     // Time of the last decoded frame in microseconds; negative when there is
-    // no valid frame.
+    // no valid frame (before the first decode, after a seek, after a failed
+    // decode).
     int64_t FrameTime() const;
     // The last decoded frame, converted; a null image when there is none.
     // format: QImage::Format_RGB32 or QImage::Format_BGR888.
@@ -64,7 +87,8 @@ public:
     // Same, into an image the caller keeps (reallocated only when its size or
     // format differs), so a loop reuses one buffer.
     bool FrameInto(QImage& target, QImage::Format format = QImage::Format_RGB32) const;
-    // True once the decoder has delivered every frame of the file.
+    // True once the decoder has delivered every frame of the file (at once for
+    // a file without video); cleared by Seek().
     bool AtEnd() const;
 
 private:

@@ -8,9 +8,7 @@
 #include <algorithm>
 
 MediaPlayer::MediaPlayer(int volumeMaximum, QObject* parent)
-    : QObject(parent)
-    , volumeMax_(std::max(1, volumeMaximum))
-    , volume_(volumeMax_)
+    : QObject(parent), volumeMax_(std::max(1, volumeMaximum)), volume_(volumeMax_)
 {
     qRegisterMetaType<PlayerState>("PlayerState");
 }
@@ -37,31 +35,43 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
     // the file was closed, even those already on their way.
     PlayerEvents events;
     events.position = [this, gen](int64_t t) {
-        QMetaObject::invokeMethod(this, [this, gen, t] {
-            if (gen == generation_)
-                emit PositionChanged(t);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen, t] {
+                if (gen == generation_)
+                    emit PositionChanged(t);
+            },
+            Qt::QueuedConnection);
     };
     events.repaint = [this, gen] {
-        QMetaObject::invokeMethod(this, [this, gen] {
-            if (gen != generation_ || !slot_)
-                return;
-            slot_->RepaintTaken();
-            if (widget_)
-                widget_->update();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen != generation_ || !slot_)
+                    return;
+                slot_->RepaintTaken();
+                if (widget_)
+                    widget_->update();
+            },
+            Qt::QueuedConnection);
     };
     events.stepped = [this, gen] {
-        QMetaObject::invokeMethod(this, [this, gen] {
-            if (gen == generation_)
-                emit StateChanged(PlayerState::Step);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == generation_)
+                    emit StateChanged(PlayerState::Step);
+            },
+            Qt::QueuedConnection);
     };
     events.ended = [this, gen] {
-        QMetaObject::invokeMethod(this, [this, gen] {
-            if (gen == generation_)
-                emit StateChanged(PlayerState::Ended);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == generation_)
+                    emit StateChanged(PlayerState::Ended);
+            },
+            Qt::QueuedConnection);
     };
 
     auto session = std::make_unique<PlayerSession>(std::move(events), slot_, hook_);
@@ -76,7 +86,8 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
     durationUs_ = session_->Duration();
     session_->Start(paused, MixVolume(), mute_);
     const qint64 duration = durationUs_;
-    QMetaObject::invokeMethod(this, [this, duration] { emit FileOpened(duration); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, duration] { emit FileOpened(duration); }, Qt::QueuedConnection);
     if (!paused)
         Post(PlayerState::Play);
     return true;
@@ -131,7 +142,12 @@ void MediaPlayer::Resume()
     if (!session_ || !paused_)
         return;
     paused_ = false;
+    // Resuming at the end plays the file again from the start, so a play
+    // button never does nothing.
+    const bool again = session_->AtEnd();
     session_->SetPaused(false);
+    if (again)
+        session_->Seek(0);
     Post(PlayerState::Resume);
 }
 
@@ -219,5 +235,6 @@ PlayerStats MediaPlayer::Statistics() const
 void MediaPlayer::Post(PlayerState state)
 {
     // Posted in call order, so these arrive in the order the calls were made.
-    QMetaObject::invokeMethod(this, [this, state] { emit StateChanged(state); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, state] { emit StateChanged(state); }, Qt::QueuedConnection);
 }

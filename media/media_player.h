@@ -47,6 +47,7 @@ public:
     // was open. wait = false returns at once and lets the threads end behind.
     void Close(bool wait = true);
     void Pause();
+    // Resuming after the end (with no seek since) starts again from 0.
     void Resume();
     // The next shown frame is the one on screen at us (µs from the start).
     void Seek(int64_t us);
@@ -70,6 +71,8 @@ public:
     void SetHookBitsPerPixel(int bits);
     int HookBitsPerPixel() const;
     // Replaces the per-frame hook (empty: none). Waits for a running call.
+    // The hook runs on the video thread and must not wait for the interface
+    // thread: Close() waits for the video thread.
     void SetVideoHook(PlayerVideoHook hook);
 
     int VolumeMaximum() const { return volumeMax_; }
@@ -99,7 +102,7 @@ private:
     QString fileName_;
     QString error_;
     int64_t durationUs_ = 0;
-    uint64_t generation_ = 0;  // events of closed files carry an older one
+    uint64_t generation_ = 0; // events of closed files carry an older one
 
     std::unique_ptr<PlayerSession> session_;
     std::shared_ptr<PlayerFrameSlot> slot_;

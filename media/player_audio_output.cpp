@@ -25,7 +25,7 @@ bool InitAudio(QString* error)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 PlayerAudioOutput::~PlayerAudioOutput()
 {
@@ -102,8 +102,7 @@ void PlayerAudioOutput::Flush(int serial)
 bool PlayerAudioOutput::Drained(int serial) const
 {
     std::lock_guard lock(mutex_);
-    return std::none_of(chunks_.begin(), chunks_.end(),
-                        [&](const Chunk& c) { return c.serial == serial; });
+    return std::none_of(chunks_.begin(), chunks_.end(), [&](const Chunk& c) { return c.serial == serial; });
 }
 
 void PlayerAudioOutput::Abort()
@@ -178,6 +177,5 @@ void PlayerAudioOutput::Fill(Uint8* stream, int len)
     // What is heard now is the start of what was written, one device buffer
     // behind.
     if (nextPts >= 0)
-        clock_.SetAt(nextPts - int64_t(written + bufferBytes_) * 1000000 / bytesPerSecond_,
-                     nextSerial, now);
+        clock_.SetAt(nextPts - int64_t(written + bufferBytes_) * 1000000 / bytesPerSecond_, nextSerial, now);
 }

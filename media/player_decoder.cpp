@@ -1,8 +1,7 @@
 #include "media/player_decoder.h"
 
 PlayerDecoder::PlayerDecoder(av::CodecPtr codec, PlayerPacketQueue& queue)
-    : codec_(std::move(codec))
-    , queue_(queue)
+    : codec_(std::move(codec)), queue_(queue)
 {
 }
 
@@ -10,7 +9,7 @@ PlayerDecoder::Result PlayerDecoder::Next(AVFrame* frame, int* serial, int64_t* 
 {
     for (;;) {
         if (pending_ && queue_.Serial() != packetSerial_)
-            pending_ = false;  // a seek made the refused packet stale
+            pending_ = false; // a seek made the refused packet stale
         if (queue_.Serial() == packetSerial_) {
             for (int errors = 0;;) {
                 const int ret = avcodec_receive_frame(codec_.get(), frame);

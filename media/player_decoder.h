@@ -22,7 +22,7 @@ public:
 private:
     av::CodecPtr codec_;
     PlayerPacketQueue& queue_;
-    av::PacketPtr packet_;      // the packet being fed; null at the end marker
-    bool pending_ = false;      // packet_ was refused for now (EAGAIN)
+    av::PacketPtr packet_; // the packet being fed; null at the end marker
+    bool pending_ = false; // packet_ was refused for now (EAGAIN)
     int packetSerial_ = -1;
 };

@@ -14,7 +14,7 @@
 using PlayerVideoHook = std::function<void(QImage& frame, int64_t timeUs, bool& update)>;
 
 struct PlayerHookBox {
-    std::mutex lock;            // held while the hook runs and while it is replaced
+    std::mutex lock; // held while the hook runs and while it is replaced
     PlayerVideoHook hook;
-    std::atomic<int> bitsPerPixel{32};  // 32: Format_RGB32; 24: Format_BGR888
+    std::atomic<int> bitsPerPixel{32}; // 32: Format_RGB32; 24: Format_BGR888
 };

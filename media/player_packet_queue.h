@@ -34,7 +34,7 @@ public:
 
 private:
     struct Item {
-        AVPacket* packet;  // null: end marker
+        AVPacket* packet; // null: end marker
         int serial;
     };
     void ClearLocked();

@@ -26,13 +26,11 @@ int InterruptCallback(void* opaque)
     return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 PlayerSession::PlayerSession(PlayerEvents events, std::shared_ptr<PlayerFrameSlot> slot,
                              std::shared_ptr<PlayerHookBox> hook)
-    : events_(std::move(events))
-    , slot_(std::move(slot))
-    , hook_(std::move(hook))
+    : events_(std::move(events)), slot_(std::move(slot)), hook_(std::move(hook))
 {
 }
 
@@ -59,7 +57,7 @@ av::CodecPtr PlayerSession::OpenCodec(AVStream* stream, QString* error)
     int ret = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
     if (ret >= 0) {
         ctx->pkt_timebase = stream->time_base;
-        ctx->thread_count = 0;  // as many as the machine has
+        ctx->thread_count = 0; // as many as the machine has
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
             ctx->framerate = av_guess_frame_rate(input_.get(), stream, nullptr);
         ret = avcodec_open2(ctx.get(), codec, nullptr);
@@ -83,7 +81,7 @@ bool PlayerSession::Open(const QString& path, QString* error)
     raw->interrupt_callback.opaque = &aborted_;
     const QByteArray name = path.toUtf8();
     int ret = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
-    if (ret < 0) {  // raw is freed by the failed call
+    if (ret < 0) { // raw is freed by the failed call
         *error = QStringLiteral("Can not open %1: %2").arg(path, av::ErrorText(ret));
         return false;
     }
@@ -149,7 +147,7 @@ void PlayerSession::Start(bool paused, int mixVolume, bool mute)
     {
         std::lock_guard lock(stateMutex_);
         if (paused) {
-            stepSerial_ = 0;  // show the first picture, quietly
+            stepSerial_ = 0; // show the first picture, quietly
             stepIsSeek_ = false;
         }
     }
@@ -192,6 +190,12 @@ void PlayerSession::Seek(int64_t us)
         seekTargetUs_ = std::max<int64_t>(0, us);
     }
     wake_.notify_all();
+}
+
+bool PlayerSession::AtEnd() const
+{
+    std::lock_guard lock(stateMutex_);
+    return !seekPending_ && endedSerial_ == serial_;
 }
 
 PlayerStats PlayerSession::Stats() const
@@ -354,9 +358,9 @@ bool PlayerSession::ConvertInto(QImage& image, const AVFrame* frame)
         image = QImage(frame->width, frame->height, format);
     if (image.isNull())
         return false;
-    SwsContext* ctx = sws_getCachedContext(sws_.release(), frame->width, frame->height,
-                                           AVPixelFormat(frame->format), frame->width, frame->height,
-                                           target, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* ctx =
+        sws_getCachedContext(sws_.release(), frame->width, frame->height, AVPixelFormat(frame->format),
+                             frame->width, frame->height, target, SWS_BILINEAR, nullptr, nullptr, nullptr);
     sws_.reset(ctx);
     if (!ctx)
         return false;
@@ -378,7 +382,7 @@ int PlayerSession::ConvertToPool(const AVFrame* frame)
     }
     if (slot == pool_.size()) {
         if (pool_.size() >= kPoolSize)
-            pool_.erase(pool_.begin());  // let the widget keep it; start a new one
+            pool_.erase(pool_.begin()); // let the widget keep it; start a new one
         pool_.emplace_back();
         slot = pool_.size() - 1;
     }
@@ -517,6 +521,9 @@ void PlayerSession::VideoLoop()
         av_frame_unref(frame.get());
         {
             std::lock_guard lock(statsMutex_);
+            // Bounded for long previews: the newest measurements are kept.
+            if (stats_.frameWorkUs.size() >= 65536)
+                stats_.frameWorkUs.erase(stats_.frameWorkUs.begin(), stats_.frameWorkUs.begin() + 32768);
             stats_.frameWorkUs.push_back(PlayerClock::Now() - start - waited);
         }
         if (!show || !WaitUntilDue(pts, frameDurUs_, serial))

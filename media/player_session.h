@@ -35,10 +35,10 @@
 #include <vector>
 
 struct PlayerEvents {
-    std::function<void(int64_t)> position;  // time now playing, µs
-    std::function<void()> repaint;          // a new picture is in the slot
-    std::function<void()> stepped;          // a seek while paused showed its frame
-    std::function<void()> ended;            // everything up to the end was played
+    std::function<void(int64_t)> position; // time now playing, µs
+    std::function<void()> repaint;         // a new picture is in the slot
+    std::function<void()> stepped;         // a seek while paused showed its frame
+    std::function<void()> ended;           // everything up to the end was played
 };
 
 class PlayerSession {
@@ -66,6 +66,8 @@ public:
     int AudioStream() const { return audioIndex_; }
     int64_t Duration() const { return durationUs_; }
     bool HasPosition() const { return hasPosition_; }
+    // Everything was played and no seek came since.
+    bool AtEnd() const;
     int64_t Position() const { return positionUs_; }
     PlayerStats Stats() const;
 

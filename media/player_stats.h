@@ -5,6 +5,6 @@
 
 struct PlayerStats {
     int64_t framesShown = 0;
-    int64_t framesDropped = 0;           // decoded but too late to show
-    std::vector<int64_t> frameWorkUs;    // per converted frame: decode, convert and hook time
+    int64_t framesDropped = 0;        // decoded but too late to show
+    std::vector<int64_t> frameWorkUs; // per converted frame: decode, convert and hook time
 };

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-VideoWidget::VideoWidget(QWidget* parent)
-    : QWidget(parent)
+VideoWidget::VideoWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();

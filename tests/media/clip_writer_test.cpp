@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(Containers, ClipWriterContainers,
                                            ContainerCase{"a.avi", 1, "mpeg4", "mp3"},
                                            ContainerCase{"a.mpg", 1, "mpeg1video", "mp2"},
                                            ContainerCase{"a.wav", 0, "", "pcm_s16le"},
-                                           ContainerCase{"a.mp3", 0, "", "mp3"}),
+                                           ContainerCase{"a.mp3", 0, "", "mp3"},
+                                           ContainerCase{"a.wma", 0, "", "wmav2"},
+                                           ContainerCase{"a.m4a", 0, "", "aac"}),
                          [](const auto& info) {
                              return QString::fromLatin1(info.param.name).replace('.', '_').toStdString();
                          });

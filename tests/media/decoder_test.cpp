@@ -138,6 +138,16 @@ TEST_P(DecoderSeek, NextFrameIsAtOrAfterTheTime)
         EXPECT_EQ(dec.FrameTime(), expected) << target;
         EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), int(expected / 40000) % 32) << target;
     }
+    // Steps forward, short and long, as a timeline drag makes them.
+    for (int64_t target : {30000LL, 50000LL, 130000LL, 170000LL, 900000LL, 950000LL, 2500000LL, 2950000LL}) {
+        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(dec.DecodeNextFrame()) << target;
+        const int64_t expected = (target + 39999) / 40000 * 40000;
+        EXPECT_EQ(dec.FrameTime(), expected) << target;
+        EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), int(expected / 40000) % 32) << target;
+    }
+    EXPECT_FALSE(dec.DecodeNextFrame());
+    EXPECT_TRUE(dec.AtEnd());
     // Past the end: no frame, end of file, no valid time.
     ASSERT_TRUE(dec.Seek(10000000));
     EXPECT_FALSE(dec.DecodeNextFrame());
@@ -277,34 +287,50 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
     }
 }
 
-TEST_F(DecoderTest, TruncatedFilesNeverCrash)
+// Cut short or overwritten in the middle: whatever can be read is read,
+// then the end is reported; nothing crashes or hangs.
+TEST_F(DecoderTest, DamagedFilesNeverCrash)
 {
     ClipSpec spec;
     spec.frames = 40;
-    for (const char* name : {"t.mp4", "t.mkv", "t.avi", "t.mpg"}) {
+    for (const char* name : {"d.mp4", "d.mkv", "d.avi", "d.mpg"}) {
         const QString full = Clip(QString::fromLatin1(name), spec);
         QFile f(full);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray data = f.readAll();
         f.close();
-        for (int keep : {100, int(data.size() / 2)}) {
-            const QString cut = dir.filePath(QStringLiteral("cut%1_").arg(keep) + QLatin1String(name));
-            QFile out(cut);
+        QByteArray scrambled = data;
+        for (qsizetype i = scrambled.size() / 3; i < scrambled.size() * 2 / 3; i += 7)
+            scrambled[i] = char((i * 131) & 0xff);
+        const std::pair<const char*, QByteArray> variants[] = {
+            {"head", data.left(100)},
+            {"half", data.left(data.size() / 2)},
+            {"scrambled", scrambled},
+        };
+        for (const auto& [kind, bytes] : variants) {
+            const QString path = dir.filePath(QLatin1String(kind) + QLatin1Char('_') + QLatin1String(name));
+            QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(data.left(keep));
+            out.write(bytes);
             out.close();
             MediaDecoder dec;
-            if (!dec.Open(cut)) {
+            if (!dec.Open(path)) {
                 EXPECT_FALSE(dec.errorText().isEmpty());
                 continue;
             }
-            // Whatever can be read is read, then the end is reported.
             int frames = 0;
-            while (dec.DecodeNextFrame() && frames < 100)
+            while (dec.DecodeNextFrame() && frames < 100) {
+                EXPECT_GE(dec.FrameTime(), 0);
+                EXPECT_FALSE(dec.FrameImage().isNull());
                 ++frames;
-            EXPECT_LE(frames, 40) << cut.toStdString();
-            EXPECT_TRUE(dec.AtEnd() || dec.VideoStreamCount() == 0) << cut.toStdString();
+            }
+            EXPECT_LE(frames, 40) << path.toStdString();
+            EXPECT_TRUE(dec.AtEnd()) << path.toStdString();
+            EXPECT_EQ(dec.FrameTime(), -1);
+            // Seeking and reading again stay safe.
             dec.Seek(500000);
+            dec.DecodeNextFrame();
+            dec.Seek(0);
             dec.DecodeNextFrame();
         }
     }

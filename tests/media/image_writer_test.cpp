@@ -67,7 +67,9 @@ TEST_P(ImageFormats, WritesAPictureThatReadsBack)
     ImageWriter writer;
     writer.setJpegQuality(100);
     ASSERT_EQ(ImageWriter::FormatForPath(path), c.format);
-    ASSERT_TRUE(writer.Save(Picture(), path)) << writer.errorText().toStdString();
+    // Snapshots are 24-bit pictures.
+    ASSERT_TRUE(writer.Save(Picture().convertToFormat(QImage::Format_BGR888), path))
+        << writer.errorText().toStdString();
 
     const QByteArray data = ReadAll(path);
     EXPECT_TRUE(data.startsWith(QByteArray(c.magic))) << c.name;
@@ -100,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(Snapshot, ImageFormats,
                          [](const auto& info) {
                              return QString::fromLatin1(info.param.name).replace('.', '_').toStdString();
                          });
+
+TEST(ImageWriter, KeepsTransparencyWhereTheFormatHasIt)
+{
+    QTemporaryDir dir;
+    QImage img(40, 30, QImage::Format_ARGB32);
+    img.fill(qRgba(10, 20, 30, 0));
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y, qRgba(200, 100, 50, 255));
+    ImageWriter writer;
+    for (const char* name : {"t.png", "t.tga", "t.tif"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writer.Save(img, path)) << writer.errorText().toStdString();
+        const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(back.size(), img.size()) << name;
+        EXPECT_EQ(back.pixel(5, 5), qRgba(200, 100, 50, 255)) << name;
+        EXPECT_EQ(qAlpha(back.pixel(5, 25)), 0) << name;
+    }
+}
 
 TEST(ImageWriter, TgaIsUncompressedTrueColour)
 {

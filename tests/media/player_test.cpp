@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kFps = 25;
-constexpr int kFrames = 40;  // 1.6 s
+constexpr int kFrames = 40; // 1.6 s
 constexpr int64_t kFrameUs = 1000000 / kFps;
 const QRect kHookRect(100, 70, 40, 30);
 
@@ -73,12 +73,18 @@ struct Recorder {
     static std::string Name(PlayerState s)
     {
         switch (s) {
-        case PlayerState::Play: return "play";
-        case PlayerState::Pause: return "pause";
-        case PlayerState::Resume: return "resume";
-        case PlayerState::Step: return "step";
-        case PlayerState::Stop: return "stop";
-        case PlayerState::Ended: return "ended";
+        case PlayerState::Play:
+            return "play";
+        case PlayerState::Pause:
+            return "pause";
+        case PlayerState::Resume:
+            return "resume";
+        case PlayerState::Step:
+            return "step";
+        case PlayerState::Stop:
+            return "stop";
+        case PlayerState::Ended:
+            return "ended";
         }
         return "?";
     }
@@ -164,8 +170,16 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
                 hookOnMainThread = true;
             QPainter(&frame).fillRect(kHookRect, Qt::red);
         });
-        player.SetMute(true);  // the audio clock runs on while muted
+        player.SetMute(true); // the audio clock runs on while muted
 
+        std::mutex logMutex;
+        QStringList logged;
+        SetLogSink([&](const QString& m) {
+            std::lock_guard lock(logMutex);
+            logged << m;
+        });
+        QElapsedTimer wall;
+        wall.start();
         ASSERT_TRUE(player.Open(path, &widget)) << player.errorText().toStdString();
         EXPECT_EQ(player.FileName(), path);
         EXPECT_FALSE(player.IsPaused());
@@ -174,6 +188,13 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         EXPECT_TRUE(rec.log.empty()) << "events must arrive queued, not inside Open";
 
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 8000));
+        // Played in real time, by the audio device's clock when there is sound.
+        EXPECT_GT(wall.elapsed(), 1300);
+        SetLogSink(nullptr);
+        {
+            std::lock_guard lock(logMutex);
+            EXPECT_FALSE(logged.join("\n").contains("no audio device")) << logged.join("\n").toStdString();
+        }
         ASSERT_EQ(rec.opened.size(), 1u);
         EXPECT_NEAR(double(rec.opened[0]), 1.6e6, 0.1e6);
         EXPECT_EQ(rec.log.front(), "opened");
@@ -245,6 +266,36 @@ TEST_F(PlayerTest, PauseSeekResumeAndCloseRaiseTheirStates)
     EXPECT_EQ(rec.positions.size(), after) << "no events after close";
 }
 
+TEST_F(PlayerTest, DraggingSeeksManyTimesAndShowsTheLastTarget)
+{
+    // A slider drag pauses, then seeks on every move, then resumes.
+    MediaPlayer player;
+    VideoWidget widget;
+    Recorder rec(player);
+    ASSERT_TRUE(player.Open(*av_, &widget));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    player.Pause();
+    for (int i = 0; i <= 30; ++i) {
+        player.Seek(int64_t(i) * 40000); // 0 … 1.2 s
+        Pump(i % 5);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 1160000; }, 3000));
+    Pump(200);
+    EXPECT_NEAR(double(rec.positions.back()), 1200000.0, double(kFrameUs));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), 30, 1);
+    EXPECT_TRUE(player.IsPaused());
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 3000));
+    EXPECT_NEAR(FrameOf(player.CurrentPicture()), kFrames - 1, 1);
+
+    // Play pressed at the end (pause, then resume) starts again from 0.
+    player.Pause();
+    rec.Clear();
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() < 400000; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 400000; }, 2000));
+}
+
 TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
 {
     MediaPlayer player;
@@ -255,8 +306,8 @@ TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
     player.Seek(800000);
     // The first frame shown after the seek is the one at the target.
     ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 500000; }, 3000));
-    const auto first = std::find_if(rec.positions.begin(), rec.positions.end(),
-                                    [](qint64 t) { return t >= 500000; });
+    const auto first =
+        std::find_if(rec.positions.begin(), rec.positions.end(), [](qint64 t) { return t >= 500000; });
     EXPECT_NEAR(double(*first), 800000.0, double(kFrameUs));
     EXPECT_NEAR(FrameOf(player.CurrentPicture()), 20, 2);
     EXPECT_FALSE(rec.Has(PlayerState::Step)) << "stepping is for seeks while paused";
@@ -440,4 +491,4 @@ TEST(VideoWidgetTest, FitsThePictureWithBlackAround)
     EXPECT_EQ(widget.grab().toImage().pixel(200, 100), qRgb(0, 0, 0));
 }
 
-}  // namespace
+} // namespace

@@ -11,4 +11,5 @@
 #include "watermark/layers/my_image_layer.h"
 #include "watermark/layers/my_sign_layer.h"
 #include "watermark/layers/my_text_layer.h"
+#include "watermark/layers/text_layer.h"
 #include "watermark/layers/win_color.h"

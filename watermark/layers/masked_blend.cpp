@@ -1,5 +1,7 @@
 #include "watermark/layers/masked_blend.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::array<std::array<int16_t, 511>, 256> MakeBlendTable()
@@ -94,3 +96,38 @@ bool RotatedSpan(double u0, double v0, double c, double s, int extW, int extH, i
 }
 
 } // namespace blend_detail
+
+void TiledRotatedPrepare(const QImage& S, const QImage& M, const TTiling& tiling, double angleCcwDeg,
+                         QPointF destPivot, QPointF canvasPivot, QSize frameSize, TPreparedBlend& out)
+{
+    out.FrameSize = frameSize;
+    out.Runs.clear();
+    out.Colors.clear();
+    out.Masks.clear();
+    const int sb = BlendBytesPerPixel(S.format()), mb = BlendBytesPerPixel(M.format());
+    if ((sb != 3 && sb != 4) || mb == 0)
+        return;
+    const auto maps = blend_detail::TiledMaps(std::min(S.width(), M.width()), std::min(S.height(), M.height()), tiling);
+    auto sink = [&](int X, int Y, const uchar* ss, const uchar* sm) {
+        uint32_t c, m;
+        std::memcpy(&c, ss, 4);
+        std::memcpy(&m, sm, 4);
+        if ((m & 0x00FFFFFFu) == 0)
+            return; // a zero mask changes nothing
+        if (out.Runs.empty() || out.Runs.back().Y != Y || out.Runs.back().X + out.Runs.back().Length != X)
+            out.Runs.push_back({Y, X, 0, static_cast<int>(out.Colors.size())});
+        ++out.Runs.back().Length;
+        out.Colors.push_back(c);
+        out.Masks.push_back(m);
+    };
+    auto run = [&]<int SB, int MB>() {
+        blend_detail::RotatedSample<SB, MB>(S, M, maps, angleCcwDeg, destPivot, canvasPivot, frameSize.width(),
+                                            frameSize.height(), sink);
+    };
+    if (sb == 4 && mb == 4) run.template operator()<4, 4>();
+    else if (sb == 4 && mb == 3) run.template operator()<4, 3>();
+    else if (sb == 4 && mb == 1) run.template operator()<4, 1>();
+    else if (sb == 3 && mb == 4) run.template operator()<3, 4>();
+    else if (sb == 3 && mb == 3) run.template operator()<3, 3>();
+    else run.template operator()<3, 1>();
+}

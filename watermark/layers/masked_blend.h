@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // BlendTable[a][diff + 255] = (a × diff) >> 8, a 0 … 255, diff −255 … 255.
@@ -53,10 +54,11 @@ constexpr int Ch(int c) { return BPP == 1 ? 0 : c; }
 template <int DB, int SB, int MB, class Mode>
 inline void BlendPixel(uchar* d, const uchar* s, const uchar* m, int o, const Mode& mode)
 {
+    const int top = std::max<int>(m[0], std::max<int>(m[Ch<MB>(1)], m[Ch<MB>(2)]));
+    if (top + o <= 255)
+        return; // no channel reaches a > 0
     for (int c = 0; c < 3; ++c) {
-        const int a = m[Ch<MB>(c)] + o - 255;
-        if (a <= 0)
-            continue;
+        const int a = std::max(0, m[Ch<MB>(c)] + o - 255); // row 0 of the table adds nothing
         const int dv = d[c];
         const int sv = mode(s[c], dv);
         d[c] = static_cast<uchar>(dv + BlendTable[a][sv - dv + 255]);
@@ -116,8 +118,26 @@ void PlainBlend(QImage& D, int x, int y, const QImage& S, const QImage& M, int o
         uchar* d = dBase + (y + sy) * dStride + static_cast<qsizetype>(x + x0) * DB;
         const uchar* s = S.constScanLine(sy) + x0 * SB;
         const uchar* m = M.constScanLine(sy) + x0 * MB;
-        for (int sx = x0; sx < x1; ++sx, d += DB, s += SB, m += MB)
+        int sx = x0;
+        while (sx < x1) {
+            if constexpr (MB == 4) {
+                // Runs of fully transparent mask pixels, two at a time.
+                uint64_t pair;
+                while (sx + 1 < x1 && (std::memcpy(&pair, m, 8), (pair & 0x00FFFFFF00FFFFFFull) == 0)) {
+                    sx += 2;
+                    d += 2 * DB;
+                    s += 2 * SB;
+                    m += 8;
+                }
+                if (sx >= x1)
+                    break;
+            }
             BlendPixel<DB, SB, MB>(d, s, m, o, mode);
+            ++sx;
+            d += DB;
+            s += SB;
+            m += MB;
+        }
     }
 }
 
@@ -126,9 +146,14 @@ void PlainBlend(QImage& D, int x, int y, const QImage& S, const QImage& M, int o
 bool RotatedSpan(double u0, double v0, double c, double s, int extW, int extH, int frameW, int& first,
                  int& last);
 
-template <int DB, int SB, int MB, class Mode>
-void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps& maps, int o,
-                  double angleCcwDeg, QPointF destPivot, QPointF srcPivot, const Mode& mode)
+// Walks the frame pixels whose source point lies inside the (mapped) source
+// turned counter-clockwise on screen by angleCcwDeg about srcPivot, which
+// lands on destPivot, and hands each one its bilinear colour and mask
+// samples: sink(X, Y, colour[3], mask[3]). Pixels where all four mask
+// neighbours are 0 are skipped (they would change nothing).
+template <int SB, int MB, class Sink>
+void RotatedSample(const QImage& S, const QImage& M, const TSourceMaps& maps, double angleCcwDeg,
+                   QPointF destPivot, QPointF srcPivot, int frameW, int frameH, Sink&& sink)
 {
     const int extW = static_cast<int>(maps.X.size());
     const int extH = static_cast<int>(maps.Y.size());
@@ -141,9 +166,6 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
     const int64_t vMax = static_cast<int64_t>(extH - 1) << 16;
     const int* mapX = maps.X.data();
     const int* mapY = maps.Y.data();
-    uchar* dBase = D.bits();
-    const qsizetype dStride = D.bytesPerLine();
-    const int frameW = D.width();
     static constexpr uchar zero[4] = {0, 0, 0, 0};
     const int rows = std::min(S.height(), M.height());
     std::vector<const uchar*> sRows(rows), mRows(rows);
@@ -152,7 +174,7 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
         mRows[r] = M.constScanLine(r);
     }
 
-    for (int Y = 0; Y < D.height(); ++Y) {
+    for (int Y = 0; Y < frameH; ++Y) {
         // The inverse turn: the source point of frame pixel (X, Y).
         const double ey = Y - destPivot.y();
         const double ex0 = -destPivot.x();
@@ -163,8 +185,7 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
             continue;
         int64_t u = std::llround((u0 + first * c) * 65536.0);
         int64_t v = std::llround((v0 + first * s) * 65536.0);
-        uchar* d = dBase + Y * dStride + static_cast<qsizetype>(first) * DB;
-        for (int X = first; X <= last; ++X, u += du, v += dv, d += DB) {
+        for (int X = first; X <= last; ++X, u += du, v += dv) {
             if (u < 0 || v < 0 || u > uMax || v > vMax)
                 continue;
             const int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
@@ -174,7 +195,8 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
             const uchar* m01 = (sx1 >= 0 && sy0 >= 0) ? mRows[sy0] + sx1 * MB : zero;
             const uchar* m10 = (sx0 >= 0 && sy1 >= 0) ? mRows[sy1] + sx0 * MB : zero;
             const uchar* m11 = (sx1 >= 0 && sy1 >= 0) ? mRows[sy1] + sx1 * MB : zero;
-            if (MB == 1 && (m00[0] | m01[0] | m10[0] | m11[0]) == 0)
+            if ((m00[0] | m01[0] | m10[0] | m11[0] | m00[Ch<MB>(1)] | m01[Ch<MB>(1)] | m10[Ch<MB>(1)] |
+                 m11[Ch<MB>(1)] | m00[Ch<MB>(2)] | m01[Ch<MB>(2)] | m10[Ch<MB>(2)] | m11[Ch<MB>(2)]) == 0)
                 continue; // fully transparent here: the common case in tile gaps
             const int fx = static_cast<int>((u >> 8) & 0xFF), fy = static_cast<int>((v >> 8) & 0xFF);
             const int w00 = (256 - fx) * (256 - fy), w01 = fx * (256 - fy);
@@ -183,7 +205,7 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
             const uchar* s01 = (m01 != zero) ? sRows[sy0] + sx1 * SB : zero;
             const uchar* s10 = (m10 != zero) ? sRows[sy1] + sx0 * SB : zero;
             const uchar* s11 = (m11 != zero) ? sRows[sy1] + sx1 * SB : zero;
-            uchar sm[4], ss[4];
+            uchar sm[4] = {0, 0, 0, 0}, ss[4] = {0, 0, 0, 0};
             for (int ch = 0; ch < 3; ++ch) {
                 const int mc = Ch<MB>(ch);
                 sm[ch] = static_cast<uchar>(
@@ -191,9 +213,22 @@ void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps
                 ss[ch] = static_cast<uchar>(
                     (s00[ch] * w00 + s01[ch] * w01 + s10[ch] * w10 + s11[ch] * w11 + 32768) >> 16);
             }
-            BlendPixel<DB, 4, 4>(d, ss, sm, o, mode);
+            sink(X, Y, ss, sm);
         }
     }
+}
+
+template <int DB, int SB, int MB, class Mode>
+void RotatedBlend(QImage& D, const QImage& S, const QImage& M, const TSourceMaps& maps, int o,
+                  double angleCcwDeg, QPointF destPivot, QPointF srcPivot, const Mode& mode)
+{
+    uchar* dBase = D.bits();
+    const qsizetype dStride = D.bytesPerLine();
+    RotatedSample<SB, MB>(S, M, maps, angleCcwDeg, destPivot, srcPivot, D.width(), D.height(),
+                          [&](int X, int Y, const uchar* ss, const uchar* sm) {
+                              BlendPixel<DB, 4, 4>(dBase + Y * dStride + static_cast<qsizetype>(X) * DB, ss, sm,
+                                                   o, mode);
+                          });
 }
 
 // Calls f.template operator()<DB, SB, MB>() for the images' pixel sizes;
@@ -253,6 +288,67 @@ void TiledMaskedBlend(QImage& D, int x, int y, const QImage& S, const QImage& M,
     blend_detail::DispatchFormats(D, S, M, [&]<int DB, int SB, int MB>() {
         blend_detail::MappedBlend<DB, SB, MB>(D, x, y, S, M, maps, opacity, mode);
     });
+}
+
+// A blend prepared once: the colour and mask samples of the frame pixels
+// where the mask is not zero, in runs along the rows. PreparedMaskedBlend
+// then gives exactly what the blend it was prepared from gives, for any
+// frame of that size and any opacity, touching only those pixels; a still
+// tile pattern is sampled once and blended every frame.
+struct TPreparedBlend {
+    struct TRun {
+        int Y = 0;
+        int X = 0;
+        int Length = 0;
+        int Offset = 0; // into Colors and Masks
+    };
+    QSize FrameSize;
+    std::vector<TRun> Runs;
+    std::vector<uint32_t> Colors; // blue, green, red bytes, then 0
+    std::vector<uint32_t> Masks;
+};
+
+// Prepares TiledRotatedMaskedBlend(D, S, M, tiling, O, angleCcwDeg,
+// destPivot, canvasPivot) for frames of frameSize.
+void TiledRotatedPrepare(const QImage& S, const QImage& M, const TTiling& tiling, double angleCcwDeg,
+                         QPointF destPivot, QPointF canvasPivot, QSize frameSize, TPreparedBlend& out);
+
+// Applies a prepared blend at an opacity (nothing when D's size differs).
+template <class Mode = TNormalBlendMode>
+void PreparedMaskedBlend(QImage& D, const TPreparedBlend& prepared, int opacity, const Mode& mode = Mode())
+{
+    if (D.size() != prepared.FrameSize)
+        return;
+    const int db = BlendBytesPerPixel(D.format());
+    if (db != 3 && db != 4)
+        return;
+    uchar* base = D.bits();
+    const qsizetype stride = D.bytesPerLine();
+    for (const TPreparedBlend::TRun& run : prepared.Runs) {
+        uchar* d = base + run.Y * stride + static_cast<qsizetype>(run.X) * db;
+        const uchar* s = reinterpret_cast<const uchar*>(prepared.Colors.data() + run.Offset);
+        const uchar* m = reinterpret_cast<const uchar*>(prepared.Masks.data() + run.Offset);
+        if (db == 4) {
+            for (int i = 0; i < run.Length; ++i, d += 4, s += 4, m += 4) {
+                if (m[0] == m[1] && m[1] == m[2]) {
+                    // A grey mask (the usual case): one table row for the pixel.
+                    const int a = m[0] + opacity - 255;
+                    if (a <= 0)
+                        continue;
+                    const int16_t* row = BlendTable[a].data() + 255;
+                    const int d0 = d[0], d1 = d[1], d2 = d[2];
+                    d[0] = static_cast<uchar>(d0 + row[mode(s[0], d0) - d0]);
+                    d[1] = static_cast<uchar>(d1 + row[mode(s[1], d1) - d1]);
+                    d[2] = static_cast<uchar>(d2 + row[mode(s[2], d2) - d2]);
+                } else {
+                    blend_detail::BlendPixel<4, 4, 4>(d, s, m, opacity, mode);
+                }
+            }
+        } else {
+            for (int i = 0; i < run.Length; ++i, d += 3, s += 4, m += 4)
+                blend_detail::BlendPixel<3, 4, 4>(d, s, m, opacity, mode);
+        }
+    }
 }
 
 // The tiled canvas turned counter-clockwise on screen about canvasPivot

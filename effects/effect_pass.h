@@ -1,0 +1,35 @@
+#pragma once
+// ApplyEffects: the effect pass of tessaline (on the whole frame, after the
+// watermark layers) and of quorvane (on one queued file's effect region).
+//
+// Called on the render or conversion worker thread, the preview player's
+// thread, or the interface thread (the dialogs). The pass holds the context's
+// busy mark for its whole duration: with EffectWait::SkipWhenBusy (the
+// preview player's hook) a frame that finds the mark held is left without
+// effects; with EffectWait::Wait (the render and conversion hooks, the
+// dialogs) the call waits for it. The effect values are only read; the frame
+// is changed in place (or left alone when tessaline's result goes to a
+// preview picture).
+#include "effects/effect_block.h"
+#include "effects/effect_values.h"
+
+#include <QImage>
+
+class TEffectContext;
+
+enum class EffectWait { Wait, SkipWhenBusy };
+
+// tessaline: the frame (Format_RGB32, or any format) with the values. With
+// `preview` the result goes there (in the frame's format) and the frame is
+// untouched; otherwise it is copied back onto the frame at 0, 0. Returns
+// false only when the pass was skipped because the mark was held.
+bool ApplyEffects(QImage& frame, const TEffect_values& values, TEffectContext& context,
+                  EffectWait wait = EffectWait::Wait, QImage* preview = nullptr);
+
+// quorvane: the frame (Format_BGR888, or any format) with a queued file's
+// effect block. With EffectWholeFrame the region becomes the whole frame
+// (written into EffectRect); the region is limited to the frame, so a region
+// chosen on a frame of another size never reaches outside it. Returns false
+// only when the pass was skipped because the mark was held.
+bool ApplyEffects(QImage& frame, TEffectBlock& item, TEffectContext& context,
+                  EffectWait wait = EffectWait::Wait);

@@ -1,0 +1,64 @@
+#include "effects/effect_steps.h"
+
+#include "effects/effect_neighbour_ops.h"
+#include "effects/effect_point_ops.h"
+#include "effects/effect_random.h"
+#include "effects/work_picture.h"
+
+#include <algorithm>
+
+void RunTessalineSteps(TWorkPicture& p, const TEffect_values& v, TEffectRandom& random)
+{
+    if (p.IsEmpty())
+        return;
+    if (v.Mirror != 0)
+        MirrorRows(p);
+    if (v.Flip != 0)
+        FlipRows(p);
+    if (v.Brightness != 0)
+        ApplyTable(p, BrightnessTable(v.Brightness));
+    if (v.Contrast != 0)
+        ApplyTable(p, ContrastTable(v.Contrast));
+    if (v.Saturation != 0)
+        Saturate(p, v.Saturation + 255);
+    if (v.Mosaic != 0)
+        Mosaic(p, v.Mosaic);
+    if (v.Blur > 0)
+        Blur(p, v.Blur, false);
+    if (v.Sharpen != 0)
+        SharpenNine(p, std::abs(v.Sharpen));
+    if (v.Emboss != 0)
+        EmbossDiagonal(p);
+    if (v.Noise > 0)
+        AddNoise(p, v.Noise, random);
+    if (v.OldFilm != 0)
+        Saturate(p, std::max(0, 255 - 25 * v.OldFilm));
+}
+
+void RunQuorvaneSteps(TWorkPicture& p, const TEffectBlock& b, TEffectRandom& random)
+{
+    if (p.IsEmpty())
+        return;
+    if (b.Brightness != 0)
+        ApplyTable(p, BrightnessCurve(b.Brightness));
+    if (b.Mosaic != 0)
+        Mosaic(p, b.Mosaic);
+    if (b.Contrast != 0)
+        ApplyTable(p, ContrastCurve(b.Contrast));
+    if (b.Saturation != 0 && b.OldFilm == 0)
+        Saturate(p, b.Saturation + 256);
+    if (b.Blur > 0)
+        Blur(p, b.Blur, true);
+    if (b.Sharpen != 0)
+        SharpenFive(p, std::abs(b.Sharpen));
+    if (b.Emboss != 0)
+        EmbossFive(p, std::abs(b.Emboss));
+    if (b.Noise > 0)
+        AddNoise(p, b.Noise, random);
+    if (b.OldFilm != 0)
+        Saturate(p, std::max(0, 128 - 4 * b.OldFilm));
+    // The three channel curves are independent of each other and come last,
+    // so one pass with all three tables is the same as three passes.
+    if (b.Red != 0 || b.Green != 0 || b.Blue != 0)
+        ApplyCurves(p, BrightnessCurve(b.Blue), BrightnessCurve(b.Green), BrightnessCurve(b.Red));
+}

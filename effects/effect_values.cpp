@@ -1,0 +1,3 @@
+#include "effects/effect_values.h"
+
+TEffect_values EffectValues;

@@ -1,0 +1,52 @@
+#include "effects/overlay_clip.h"
+
+#include "media/media_decoder.h"
+
+TOverlayClip::TOverlayClip() : decoder_(std::make_unique<MediaDecoder>()) {}
+
+TOverlayClip::~TOverlayClip() = default;
+
+bool TOverlayClip::Open(const QString& path)
+{
+    path_ = path;
+    if (decoder_->Open(path))
+        return true;
+    decoder_->Close();
+    return false;
+}
+
+void TOverlayClip::Close()
+{
+    decoder_->Close();
+}
+
+bool TOverlayClip::IsOpen() const
+{
+    return decoder_->IsOpen();
+}
+
+bool TOverlayClip::Rewind()
+{
+    if (!decoder_->IsOpen())
+        return false;
+    if (decoder_->Seek(0))
+        return true;
+    // A clip that cannot seek starts over by opening it again.
+    return decoder_->Open(path_);
+}
+
+bool TOverlayClip::NextFrame(QImage& frame)
+{
+    if (!decoder_->IsOpen())
+        return false;
+    decoder_->DecodeNextFrame();  // discarded: the clip moves two frames per picture
+    for (int attempt = 0;; ++attempt) {
+        if (decoder_->DecodeNextFrame())
+            return decoder_->FrameInto(frame, QImage::Format_BGR888);
+        if (attempt >= kMaxRetries)
+            return false;
+        if (decoder_->AtEnd() && !Rewind())
+            return false;
+        decoder_->DecodeNextFrame();
+    }
+}
