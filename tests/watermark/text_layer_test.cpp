@@ -461,6 +461,23 @@ TEST(TextLayer, ArcTextFollowsTheEllipse)
         EXPECT_GT(q, 20);
 }
 
+TEST(TextLayer, OversizedWindowsAndTilesDrawNothingAndDoNotCrash)
+{
+    auto layer = Scroller(false);
+    layer->Settings.ScrollLength = 1e15; // a window that cannot be made
+    QImage frame = Frame(200, 100);
+    layer->Draw(frame, true, 5 * Sec);
+    EXPECT_TRUE(Ink(frame).isNull());
+
+    auto tile = WhiteText({QStringLiteral("x")});
+    tile->Settings.Tile = true;
+    tile->Settings.ArcOn = true;
+    tile->Settings.ArcRadiusX = 2147483647;
+    tile->Settings.ArcRadiusY = 2147483647;
+    tile->Draw(frame, true, 0);
+    EXPECT_TRUE(Ink(frame).isNull());
+}
+
 TEST(ArcPath, AnglesQuartersAndDirection)
 {
     // Equal angles: the whole ellipse; Bézier quarters stay on the circle.

@@ -20,10 +20,18 @@ void TTextLayer::BuildTileCell(const TBlock& b)
     const int e = TileMargin;
     const int lh = b.TH + b.LS;
     const int so = s.ShadowOffset;
-    const int w = std::max(1, s.ArcOn ? 2 * s.ArcRadiusX + 6 : b.BW + 6);
-    const int h = std::max(1, s.ArcOn ? 2 * s.ArcRadiusY + 6 : b.N * lh + 6);
+    const int64_t w64 = s.ArcOn ? 2 * static_cast<int64_t>(s.ArcRadiusX) + 6 : static_cast<int64_t>(b.BW) + 6;
+    const int64_t h64 = s.ArcOn ? 2 * static_cast<int64_t>(s.ArcRadiusY) + 6 : static_cast<int64_t>(b.N) * lh + 6;
+    if (w64 > 32767 || h64 > 32767) { // beyond any picture: nothing to tile
+        TileColor = TileMask = QImage();
+        return;
+    }
+    const int w = std::max<int>(1, static_cast<int>(w64));
+    const int h = std::max<int>(1, static_cast<int>(h64));
     TileColor = QImage(w, h, QImage::Format_RGB32);
     TileMask = QImage(w, h, QImage::Format_RGB32);
+    if (TileColor.isNull() || TileMask.isNull())
+        return;
     TileColor.fill(WinColor(s.TextColor, 255));
     TileMask.fill(QColor(0, 0, 0));
 
@@ -116,6 +124,8 @@ void TTextLayer::DrawTile(QImage& frame, const TBlock& bIn)
         TileKey = key;
         TileValid = true;
     }
+    if (TileColor.isNull() || TileMask.isNull())
+        return; // a tile too large to allocate draws nothing
 
     // The canvas: a square of twice the frame width, tiled from its top-left
     // corner with black, transparent gaps, centred on the frame and shown
