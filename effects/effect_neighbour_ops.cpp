@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,8 +24,10 @@ void PlainRow(TWorkPicture& p, int y, const Kernel& kernel)
 {
     const int w = p.Width();
     const int h = p.Height();
-    auto at = [&p, w, h](int xx, int yy, int c) -> int {
-        return p.Row(std::clamp(yy, 0, h - 1))[3 * std::clamp(xx, 0, w - 1) + c];
+    uint8_t* const first = p.Row(0);
+    const ptrdiff_t step = p.Step();
+    auto at = [first, step, w, h](int xx, int yy, int c) -> int {
+        return first[std::clamp(yy, 0, h - 1) * step + 3 * std::clamp(xx, 0, w - 1) + c];
     };
     uint8_t* row = p.Row(y);
     for (int x = 0; x < w; ++x)
@@ -117,6 +122,77 @@ void DiagonalRow(const uint8_t* __restrict a, uint8_t* __restrict r, const uint8
     for (int x = hi; x < w; ++x)
         pixel(x);
 }
+
+#if defined(__SSE2__)
+// Sixteen bytes of a sharpen run: clamp((16 × C - (q + left)) >> 3), the
+// clamp done by the saturating pack.
+inline __m128i SharpenNineVector(const uint8_t* o, __m128i l, const int16_t* q)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o));
+    const __m128i qlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i qhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8));
+    const __m128i lo = _mm_srai_epi16(
+        _mm_sub_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 4), _mm_add_epi16(qlo, _mm_unpacklo_epi8(l, zero))), 3);
+    const __m128i hi = _mm_srai_epi16(
+        _mm_sub_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 4), _mm_add_epi16(qhi, _mm_unpackhi_epi8(l, zero))), 3);
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Load16(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store16(uint8_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// One run of len >= 16 bytes. No byte of a run depends on another byte of
+// the same run, so it is done in vectors of sixteen; the last vector overlaps
+// the one before and is computed before anything of the run is stored.
+void SharpenNineRun(uint8_t* o, const uint8_t* left, const int16_t* q, int len)
+{
+    const int tail = len - 16;
+    const __m128i last = SharpenNineVector(o + tail, Load16(left + tail), q + tail);
+    for (int j = 0; j + 16 <= tail; j += 16)
+        Store16(o + j, SharpenNineVector(o + j, Load16(left + j), q + j));
+    if (tail % 16 != 0) {
+        const int j = tail / 16 * 16;
+        Store16(o + j, SharpenNineVector(o + j, Load16(left + j), q + j));
+    }
+    Store16(o + tail, last);
+}
+
+// All runs of a row from byte s on, for runs of 16 … 32 bytes: each run is
+// two vectors (at 0 and at s - 16) and its left neighbours are the two
+// vectors of the run before, carried in registers rather than read back
+// from memory just written.
+void SharpenNineRuns(uint8_t* r, const int16_t* q, int n, int s)
+{
+    __m128i prevA = Load16(r);
+    __m128i prevB = Load16(r + s - 16);
+    int i0 = s;
+    for (; i0 + s <= n; i0 += s) {
+        const __m128i a = SharpenNineVector(r + i0, prevA, q + i0);
+        const __m128i b = SharpenNineVector(r + i0 + s - 16, prevB, q + i0 + s - 16);
+        Store16(r + i0, a);
+        Store16(r + i0 + s - 16, b);
+        prevA = a;
+        prevB = b;
+    }
+    const int len = n - i0;
+    if (len >= 16) {
+        SharpenNineRun(r + i0, r + i0 - s, q + i0, len);
+    } else {
+        for (int j = 0; j < len; ++j) {
+            const int v = (16 * r[i0 + j] - (q[i0 + j] + r[i0 + j - s])) >> 3;
+            r[i0 + j] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+        }
+    }
+}
+#endif
 
 }  // namespace
 
@@ -214,11 +290,23 @@ void SharpenNine(TWorkPicture& picture, int d, bool reference)
                     r[i] = value(r[i], qq[i] + r[i % 3]);
                 // From pixel d on, in runs of d pixels: a run reads only the
                 // run before it, which is finished.
+#if defined(__SSE2__)
+                if (s >= 16 && s <= 32 && 3 * w >= 2 * s) {
+                    SharpenNineRuns(r, qq, 3 * w, s);
+                    return;
+                }
+#endif
                 for (int i0 = s; i0 < 3 * w; i0 += s) {
                     const int len = std::min(s, 3 * w - i0);
                     uint8_t* __restrict o = r + i0;
                     const uint8_t* __restrict left = r + i0 - s;
                     const int16_t* __restrict qs = qq + i0;
+#if defined(__SSE2__)
+                    if (len >= 16) {
+                        SharpenNineRun(o, left, qs, len);
+                        continue;
+                    }
+#endif
                     for (int j = 0; j < len; ++j)
                         o[j] = value(o[j], static_cast<uint16_t>(qs[j] + left[j]));
                 }

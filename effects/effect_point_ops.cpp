@@ -44,10 +44,16 @@ void ApplyCurves(TWorkPicture& picture, const TByteTable& blue, const TByteTable
 
 void Saturate(TWorkPicture& picture, int amount)
 {
+    // The programs' amounts lie in 0 … 511 (Saturation + 256 at most).
+    amount = std::clamp(amount, 0, 511);
     const TSaturationTables t(amount);
     const int w = picture.Width();
     const int n = 3 * w;
-    const int a = std::max(amount, 0);
+    // alpha[c] = (c × A) shr 8 in 16-bit steps: for A = 256 + B it is
+    // c + (c × B) shr 8, and c × B stays below 65536.
+    const int a = amount;
+    const uint16_t whole = static_cast<uint16_t>(a >> 8);
+    const uint16_t part = static_cast<uint16_t>(a & 255);
     // Per row: the grey base of every pixel is spread over its three bytes,
     // then every byte becomes clamp(base + alpha[c]) in one straight loop.
     // alpha[c] = (c × A) shr 8 is computed rather than looked up there, which
@@ -63,7 +69,9 @@ void Saturate(TWorkPicture& picture, int amount)
             b[3 * x + 2] = base;
         }
         for (int i = 0; i < n; ++i) {
-            const int v = b[i] + ((p[i] * a) >> 8);
+            const uint16_t c = p[i];
+            const uint16_t alpha = static_cast<uint16_t>(whole * c + (static_cast<uint16_t>(c * part) >> 8));
+            const int16_t v = static_cast<int16_t>(b[i] + alpha);
             p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
         }
     }

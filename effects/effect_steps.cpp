@@ -15,10 +15,20 @@ void RunTessalineSteps(TWorkPicture& p, const TEffect_values& v, TEffectRandom& 
         MirrorRows(p);
     if (v.Flip != 0)
         FlipRows(p);
-    if (v.Brightness != 0)
+    // Brightness and contrast are consecutive lookups: one table that maps
+    // through both gives the same bytes in one pass.
+    if (v.Brightness != 0 && v.Contrast != 0) {
+        const TByteTable b = BrightnessTable(v.Brightness);
+        const TByteTable c = ContrastTable(v.Contrast);
+        TByteTable both;
+        for (int i = 0; i < 256; ++i)
+            both[i] = c[b[i]];
+        ApplyTable(p, both);
+    } else if (v.Brightness != 0) {
         ApplyTable(p, BrightnessTable(v.Brightness));
-    if (v.Contrast != 0)
+    } else if (v.Contrast != 0) {
         ApplyTable(p, ContrastTable(v.Contrast));
+    }
     if (v.Saturation != 0)
         Saturate(p, v.Saturation + 255);
     if (v.Mosaic != 0)

@@ -117,6 +117,31 @@ TEST(EffectPointOps, SaturationAmounts)
     }
 }
 
+TEST(EffectPointOps, SaturationMatchesItsTablesOnEveryAmount)
+{
+    // The written form with its 256-entry alpha table and grey table indexed
+    // by b + g + r, on pictures of several widths (1 and 2 pixels included).
+    for (int w : {1, 2, 3, 37}) {
+        const Bytes in = RandomBytes(3 * w * 4, 50 + w);
+        for (int amount : {0, 1, 128, 255, 256, 257, 300, 456, 511}) {
+            int alpha[256], grey[766];
+            for (int v = 0; v < 256; ++v)
+                alpha[v] = (v * amount) >> 8;
+            for (int sum = 0; sum < 766; ++sum)
+                grey[sum] = sum / 3 - alpha[sum / 3];
+            Bytes expected = in;
+            for (size_t i = 0; i < in.size(); i += 3) {
+                const int base = grey[in[i] + in[i + 1] + in[i + 2]];
+                for (int c = 0; c < 3; ++c)
+                    expected[i + c] = std::clamp(base + alpha[in[i + c]], 0, 255);
+            }
+            TWorkPicture p = MakePicture(w, 4, in, amount % 2 == 0);
+            Saturate(p, amount);
+            ASSERT_EQ(ImageBytes(p.Image()), expected) << "width " << w << " amount " << amount;
+        }
+    }
+}
+
 TEST(EffectPointOps, CurvesReachTheirOwnChannelOnly)
 {
     TWorkPicture p = MakePicture(4, 3, kColour, true);
@@ -285,11 +310,11 @@ TEST(EffectNeighbourOps, InnerRowsMatchThePlainLoop)
     using Op = void (*)(TWorkPicture&, int, bool);
     const std::pair<const char*, Op> ops[] = {
         {"blur", BlurPass}, {"sharpen nine", SharpenNine}, {"sharpen five", SharpenFive}, {"emboss five", EmbossFive}};
-    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {5, 5}, {23, 17}, {64, 9}, {3, 40}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 7}, {7, 1}, {5, 5}, {23, 17}, {64, 9}, {3, 40}, {101, 24}, {29, 13}};
     unsigned seed = 1;
     for (auto [name, op] : ops)
         for (auto [w, h] : sizes)
-            for (int d : {1, 2, 3, 10})
+            for (int d : {1, 2, 3, 6, 10})
                 for (bool up : {false, true}) {
                     const Bytes in = RandomBytes(3 * w * h, seed++);
                     TWorkPicture fast = MakePicture(w, h, in, up);

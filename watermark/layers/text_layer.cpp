@@ -64,22 +64,30 @@ void TTextLayer::Draw(QImage& frame, bool final, int64_t time)
 
 void TTextLayer::PaintCached(QImage& frame, TPaintList&& items)
 {
-    // The layer's picture is kept while it paints the same outlines at the
-    // same places in the same colours (a still layer: every frame).
-    if (items != SpriteItems || frame.size() != SpriteFrameSize) {
-        const QRect r = PaintBounds(items) & frame.rect();
-        if (r.isEmpty()) {
-            Sprite = QImage();
-        } else {
-            if (Sprite.size() != r.size())
-                Sprite = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    // A layer that paints the same outlines at the same places in the same
+    // colours as on the frame before (a still layer) is rendered once into a
+    // picture that is then stamped on every frame; a moving one is painted
+    // straight onto the frame.
+    const bool still = items == LastItems && frame.size() == SpriteFrameSize;
+    if (!still) {
+        Sprite = QImage();
+        SpriteEmpty = false;
+        SpriteFrameSize = frame.size();
+        QPainter p(&frame);
+        PaintItems(p, items);
+        LastItems = std::move(items);
+        return;
+    }
+    if (Sprite.isNull() && !SpriteEmpty) {
+        const QRect r = PaintBounds(LastItems) & frame.rect();
+        SpriteEmpty = r.isEmpty();
+        if (!SpriteEmpty) {
+            Sprite = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
             Sprite.fill(Qt::transparent);
             QPainter sp(&Sprite);
-            PaintItems(sp, items, -r.x(), -r.y());
+            PaintItems(sp, LastItems, -r.x(), -r.y());
+            SpritePos = r.topLeft();
         }
-        SpritePos = r.topLeft();
-        SpriteItems = std::move(items);
-        SpriteFrameSize = frame.size();
     }
     if (!Sprite.isNull()) {
         QPainter p(&frame);
@@ -135,7 +143,11 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
         } else if (arc) {
             FontCache.SetAngle(0);
             const double cx = b.X0 + d, cy = b.Y0;
+            s.DrawnRect = {RoundHalfEvenInt(cx) - s.ArcRadiusX, RoundHalfEvenInt(cy) - s.ArcRadiusY,
+                           RoundHalfEvenInt(cx) + s.ArcRadiusX, RoundHalfEvenInt(cy) + s.ArcRadiusY};
             const int h = j * lh; // each further line sits on a smaller ellipse
+            if (s.ArcRadiusX - h <= 0 || s.ArcRadiusY - h <= 0)
+                continue; // no ellipse left for this line
             QPolygonF path = ArcPolyline(cx, cy, s.ArcRadiusX - h, s.ArcRadiusY - h, s.ArcStart, s.ArcEnd);
             if (b.R != 0)
                 TurnCcw(path, QPointF(cx, cy), static_cast<double>(b.R));
@@ -145,8 +157,6 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
                 path.translate(-so, -so);
             }
             FontCache.DrawAlongPath(p, path, line, g);
-            s.DrawnRect = {RoundHalfEvenInt(cx) - s.ArcRadiusX, RoundHalfEvenInt(cy) - s.ArcRadiusY,
-                           RoundHalfEvenInt(cx) + s.ArcRadiusX, RoundHalfEvenInt(cy) + s.ArcRadiusY};
         } else {
             if (s.ShadowOn)
                 FontCache.Draw(p, pen.x() + so, pen.y() + so, line, WinColor(s.ShadowColor, half));

@@ -76,8 +76,9 @@ private:
     void DrawTile(QImage& frame, const TBlock& b);
     void BuildTileCell(const TBlock& b);
 
-    TPaintList SpriteItems;  // normal mode: what Sprite shows
-    QImage Sprite;           // normal mode: the layer's picture, premultiplied
+    TPaintList LastItems;    // normal mode: what the last Draw painted
+    QImage Sprite;           // normal mode: LastItems as a premultiplied picture
+    bool SpriteEmpty = false; // LastItems paint nothing inside the frame
     QPoint SpritePos;
     QSize SpriteFrameSize;
     QImage ScrollMask;   // the scroll window's mask (reused)
@@ -89,4 +90,5 @@ private:
     TPreparedBlend TilePrepared;  // the turned tile canvas sampled at the frame pixels
     int64_t SampledRotation = 0;
     int SampledSpacing = 0;
+    QSize SampledFrameSize;
 };
