@@ -1,7 +1,9 @@
 // The compositor on a 1920×1080 frame with one text layer in each mode.
-// The layer is drawn repeatedly at advancing times, as in a render, so the
-// figures include the per-frame work only (key evaluation, blends, path
-// rasterising) once the glyph outlines and tiles are cached.
+// The layer is drawn repeatedly at advancing times, as in a render. With
+// animated 0 the layer stands still (the usual watermark): after the first
+// frames only the per-frame work remains (key evaluation, blends, the moving
+// scroll text). With animated 1 keys move it on every frame; with animated 2
+// they move and turn it.
 #include "watermark/layers/compositor.h"
 #include "watermark/layers/text_layer.h"
 
@@ -64,9 +66,27 @@ void BM_Compositor(benchmark::State& state)
 {
     TLayerList layers;
     layers.push_back(MakeLayer(static_cast<Mode>(state.range(0))));
+    if (state.range(1)) {
+        // Animated: keys move the block on every frame (1), or move and turn
+        // it (2), so the layer's picture cannot be kept as a whole.
+        auto* layer = static_cast<TTextLayer*>(layers.back().get());
+        TMyTEXT_LAYER& s = layer->Settings;
+        const TMyTEXT_LAYER start = s;
+        s.KeyTime = 0;
+        layer->AddKey();
+        s.PosX += 30;
+        if (state.range(1) == 2)
+            s.RotationTotal += 3600;
+        s.KeyTime = 3600LL * 1000000;
+        layer->AddKey();
+        s = start;
+    }
     QImage frame(1920, 1080, QImage::Format_RGB32);
     frame.fill(qRgb(40, 80, 120));
     int64_t time = 0;
+    // Two frames first: what a still layer keeps is made on its second.
+    for (int i = 0; i < 2; ++i, time += 40000)
+        CompositeFrame(layers, frame, time);
     for (auto _ : state) {
         CompositeFrame(layers, frame, time);
         time += 40000; // 25 frames per second
@@ -89,7 +109,9 @@ void BM_FrameCopy(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Compositor)->Arg(Plain)->Arg(ShadowStroke)->Arg(Arc)->Arg(Scroll)->Arg(Tile)->ArgName("mode")
+BENCHMARK(BM_Compositor)
+    ->ArgsProduct({{Plain, ShadowStroke, Arc, Scroll, Tile}, {0, 1, 2}})
+    ->ArgNames({"mode", "animated"})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

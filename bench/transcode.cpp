@@ -18,10 +18,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// CPU seconds (user + system) of this process or of its finished children.
+double CpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+double lastCpu = 0;  // CPU seconds of the last run
 
 OutputOptions BenchOptions()
 {
@@ -44,6 +55,7 @@ double RunEngine(const QString& in, const QString& out, bool hook)
     options.hookBitsPerPixel = 32;
     if (hook)
         job.SetFrameHook([](int, QImage&, int, int64_t) {});
+    const double cpu0 = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     const int task = job.AddTask(in);
@@ -65,18 +77,21 @@ double RunEngine(const QString& in, const QString& out, bool hook)
     job.Start(1);
     loop.exec();
     const double s = timer.nsecsElapsed() / 1e9;
+    lastCpu = CpuSeconds(RUSAGE_SELF) - cpu0;
     return failed ? -1 : s;
 }
 
 double RunFfmpeg(const QString& in, const QString& out)
 {
     QFile::remove(out);
+    const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     const int rc = QProcess::execute(QStringLiteral("ffmpeg"),
                                      {"-nostdin", "-loglevel", "error", "-y", "-i", in, "-c:v", "libx264", "-preset",
                                       "medium", "-b:v", "4000k", "-c:a", "aac", "-sn", out});
     const double s = timer.nsecsElapsed() / 1e9;
+    lastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
     return rc == 0 ? s : -1;
 }
 
@@ -106,9 +121,8 @@ bool MakeClip(const QString& path, int seconds)
             const QColor c = QColor::fromHsv((i * 30 + n * 3) % 360, 200, 230);
             p.fillRect((i * 160 + n * 7) % w, (i * 90 + n * 5) % h, 320, 180, c);
         }
-        p.setPen(Qt::white);
-        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 48));
-        p.drawText(40, 80, QStringLiteral("frame %1").arg(n));
+        for (int y = 0; y < h; y += 8)  // fine moving stripes: detail to encode
+            p.fillRect(0, y, w / 3, 2, QColor((y * 3 + n * 11) % 256, (y + n * 5) % 256, 128));
         p.end();
     };
     QString error;
@@ -157,13 +171,18 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         // Interleaved, so a change of load on the machine hits both alike.
         const double e = RunEngine(clip, dir + QStringLiteral("/engine.mp4"), false);
+        const double ec = lastCpu;
         const double f = RunFfmpeg(clip, dir + QStringLiteral("/ffmpeg.mp4"));
+        const double fc = lastCpu;
         const double h = RunEngine(clip, dir + QStringLiteral("/engine_hook.mp4"), true);
+        const double hc = lastCpu;
         if (e < 0 || f < 0 || h < 0) {
             std::fprintf(stderr, "a run failed\n");
             return 1;
         }
-        std::printf("run %d: engine %.3f s, ffmpeg %.3f s, engine with no-op 32-bit hook %.3f s\n", i + 1, e, f, h);
+        std::printf("run %d: engine %.3f s (cpu %.1f s), ffmpeg %.3f s (cpu %.1f s), "
+                    "engine with no-op 32-bit hook %.3f s (cpu %.1f s)\n",
+                    i + 1, e, ec, f, fc, h, hc);
         std::fflush(stdout);
         engine.push_back(e);
         ffmpeg.push_back(f);

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -264,7 +263,17 @@ void EncoderJob::RunAll()
         }
         PipelineCallbacks cb;
         cb.hook = [this, k](QImage& frame, int number, int64_t timeUs) { return RunHook(k, frame, number, timeUs); };
-        cb.wantPreview = [this] { return previewOn_.load() && !previewPending_.load(); };
+        // At most a dozen pictures a second, and none while the last one waits.
+        auto lastPreview = std::make_shared<std::chrono::steady_clock::time_point>();
+        cb.wantPreview = [this, lastPreview] {
+            if (!previewOn_.load() || previewPending_.load())
+                return false;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - *lastPreview < std::chrono::milliseconds(80))
+                return false;
+            *lastPreview = now;
+            return true;
+        };
         cb.preview = [this](const QImage& picture) {
             previewPending_ = true;
             Post([this, picture] {

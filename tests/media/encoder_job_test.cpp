@@ -356,9 +356,13 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         while (hooked < 5)
             Pump(5);
         job.Pause();
-        Pump(300);  // frames already on their way drain
+        // Frames already on their way drain; then nothing moves.
+        for (int last = -1, i = 0; i < 40 && hooked != last; ++i) {
+            last = hooked;
+            Pump(150);
+        }
         const int atPause = hooked;
-        Pump(300);
+        Pump(400);
         EXPECT_EQ(hooked, atPause);
         EXPECT_LT(atPause, 50);
         EXPECT_TRUE(job.Active());
@@ -403,6 +407,25 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EXPECT_TRUE(job.ClearTasks());
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("never.avi"))));
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("stopped.avi"))));
+    }
+    hooked = 0;
+    {
+        // A stop while paused ends the run too, without waiting for a resume.
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook(slowHook);
+        const int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("paused_then_stopped.avi")), o));
+        ASSERT_TRUE(job.Start(1));
+        while (hooked < 3)
+            Pump(5);
+        job.Pause();
+        Pump(50);
+        job.Stop(false);
+        ASSERT_TRUE(WaitForEnd(rec, 10000));
+        EXPECT_FALSE(job.Active());
+        EXPECT_FALSE(rec.terminations.front().finished);
+        EXPECT_LT(hooked, 50);
     }
 }
 

@@ -199,6 +199,22 @@ TEST(TiledMaskedBlend, EqualsBlendingTheBuiltCanvas)
         EXPECT_EQ(e, a) << angle;
         EXPECT_NE(e, frame) << angle; // the blend did something
     }
+
+    // Prepared once, blended at any opacity: the same pixels, also at 0°
+    // against the unturned blend.
+    for (double angle : {0.0, -30.0, 90.0}) {
+        TPreparedBlend prepared;
+        TiledRotatedPrepare(cell, mask, tiling, angle, QPointF(8, 6), QPointF(11, 8), frame.size(), prepared);
+        for (int opacity : {255, 180}) {
+            QImage e = frame, a = frame;
+            if (angle == 0.0)
+                TiledMaskedBlend(e, -3, -2, cell, mask, tiling, opacity);
+            else
+                TiledRotatedMaskedBlend(e, cell, mask, tiling, opacity, angle, QPointF(8, 6), QPointF(11, 8));
+            PreparedMaskedBlend(a, prepared, opacity);
+            EXPECT_EQ(e, a) << angle << " " << opacity;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -230,6 +231,51 @@ TEST(TextLayer, ScrollMovesOnePixelEveryScrollSpeedMilliseconds)
     EXPECT_EQ(r.Right - r.Left, 300 + 10);
 }
 
+TEST(TextLayer, HorizontalScrollKeepsEveryLineInTheWindowWithoutAShadowOffset)
+{
+    // With ShadowOffset ≤ 0 the lines sit at the bottom of the window; the
+    // last one ends there, so every line stays inside it.
+    auto layer = Scroller(false);
+    layer->Lines = QStringList{QStringLiteral("HHHH"), QStringLiteral("HHHH"), QStringLiteral("HHHH")};
+    layer->Settings.ShadowOffset = 0;
+    layer->Settings.LineSpacing = 8;
+    QImage frame = Frame(500, 300);
+    layer->Draw(frame, true, 6 * Sec); // 120 pixels in
+    const TDrawnRect r = layer->Settings.DrawnRect;
+    const int th = layer->Settings.LineHeight;
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < frame.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < frame.width(); ++x)
+            ink += qRed(frame.pixel(x, y)) > 128;
+        if (ink > 0 && !inBand)
+            ++bands;
+        inBand = ink > 0;
+        if (ink > 0) {
+            EXPECT_GE(y, r.Top - 5) << y;       // the window starts E above DrawnRect's top
+            EXPECT_LT(y, r.Bottom - 5) << y;
+        }
+    }
+    EXPECT_EQ(bands, 3);
+    EXPECT_GT(th, 0);
+}
+
+TEST(TextLayer, DrawsTheSameOnAWorkerThread)
+{
+    // Render hooks run on worker threads: the glyph engine shapes and caches
+    // there too.
+    auto here = WhiteText({QStringLiteral("Thread safe text"), QStringLiteral("second line")});
+    auto there = WhiteText({QStringLiteral("Thread safe text"), QStringLiteral("second line")});
+    here->Settings.ShadowOn = there->Settings.ShadowOn = true;
+    QImage a = Frame(300, 150), b = Frame(300, 150);
+    here->Draw(a, true, 0);
+    std::thread worker([&] { there->Draw(b, true, 0); });
+    worker.join();
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(Ink(a).isNull());
+}
+
 TEST(TextLayer, ScrollWindowOutlineOnlyInTheEditor)
 {
     auto layer = Scroller(false);
@@ -413,6 +459,23 @@ TEST(TextLayer, ArcTextFollowsTheEllipse)
             }
     for (int q : quadrants)
         EXPECT_GT(q, 20);
+}
+
+TEST(TextLayer, OversizedWindowsAndTilesDrawNothingAndDoNotCrash)
+{
+    auto layer = Scroller(false);
+    layer->Settings.ScrollLength = 1e15; // a window that cannot be made
+    QImage frame = Frame(200, 100);
+    layer->Draw(frame, true, 5 * Sec);
+    EXPECT_TRUE(Ink(frame).isNull());
+
+    auto tile = WhiteText({QStringLiteral("x")});
+    tile->Settings.Tile = true;
+    tile->Settings.ArcOn = true;
+    tile->Settings.ArcRadiusX = 2147483647;
+    tile->Settings.ArcRadiusY = 2147483647;
+    tile->Draw(frame, true, 0);
+    EXPECT_TRUE(Ink(frame).isNull());
 }
 
 TEST(ArcPath, AnglesQuartersAndDirection)

@@ -15,14 +15,21 @@ void Split(double v, int& whole, int& phase)
 
 } // namespace
 
+void TSpriteCache::BeginFrame()
+{
+    ++Frame;
+    std::erase_if(Entries, [this](const TEntry& e) { return e.LastUse + 2 < Frame; });
+}
+
 const TSpriteCache::TEntry& TSpriteCache::Find(const TPaintList& items, int phaseX, int phaseY)
 {
-    for (const TEntry& e : Entries)
-        if (e.PhaseX == phaseX && e.PhaseY == phaseY && e.Items == items)
+    for (TEntry& e : Entries)
+        if (e.PhaseX == phaseX && e.PhaseY == phaseY && e.Items == items) {
+            e.LastUse = Frame;
             return e;
-    if (Entries.size() >= 64)
-        Entries.clear(); // the text or its look changed: start over
+        }
     TEntry e;
+    e.LastUse = Frame;
     e.Items = items;
     e.PhaseX = phaseX;
     e.PhaseY = phaseY;

@@ -9,12 +9,15 @@
 
 #include <QImage>
 #include <QPoint>
+#include <cstdint>
 #include <vector>
 
 class QPainter;
 
 class TSpriteCache {
 public:
+    // Starts a frame: pictures not used during the last two frames go.
+    void BeginFrame();
     // Draws `items` (placed for a pen at (0, 0)) with the pen at (x, y).
     void Paint(QPainter& p, const TPaintList& items, double x, double y);
     void Clear() { Entries.clear(); }
@@ -26,7 +29,9 @@ private:
         int PhaseY = 0;
         QImage Picture; // premultiplied
         QPoint Offset;  // of the picture's top-left from the whole-pixel pen
+        uint64_t LastUse = 0;
     };
     const TEntry& Find(const TPaintList& items, int phaseX, int phaseY);
     std::vector<TEntry> Entries;
+    uint64_t Frame = 0;
 };

@@ -16,7 +16,9 @@
 #include "watermark/layers/text_engine.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QStringList>
+#include <vector>
 
 // The offset of a line of width lineWidth inside a block of blockWidth:
 // 0 when left-aligned or when the line is not narrower; blockWidth −
@@ -71,17 +73,23 @@ private:
 
     int AlignOffset(const QString& line, int blockWidth);
     void DrawNormal(QImage& frame, const TBlock& b);
-    void PaintCached(QImage& frame, TPaintList&& items);
+    // One line's outlines, placed for a pen at (0, 0), and its pen.
+    struct TPlacedItems {
+        TPaintList Items;
+        QPointF Pen;
+    };
+    void PaintLines(QImage& frame, std::vector<TPlacedItems>&& lines);
     void DrawScroll(QImage& frame, bool final, const TBlock& b);
     void DrawTile(QImage& frame, const TBlock& b);
     void BuildTileCell(const TBlock& b);
 
-    TPaintList SpriteItems;  // normal mode: what Sprite shows
-    QImage Sprite;           // normal mode: the layer's picture, premultiplied
+    std::vector<TPlacedItems> LastLines; // normal mode: what the last Draw painted
+    QImage Sprite;            // normal mode: LastLines as a premultiplied picture
+    bool SpriteEmpty = false; // LastLines paint nothing inside the frame
     QPoint SpritePos;
     QSize SpriteFrameSize;
     QImage ScrollMask;   // the scroll window's mask (reused)
-    TSpriteCache Sprites; // scroll mode: the lines' pictures
+    TSpriteCache Sprites; // moving and scrolling lines' pictures
     QImage TileColor;    // one tile: colours and mask
     QImage TileMask;
     TTileKey TileKey;
@@ -89,4 +97,5 @@ private:
     TPreparedBlend TilePrepared;  // the turned tile canvas sampled at the frame pixels
     int64_t SampledRotation = 0;
     int SampledSpacing = 0;
+    QSize SampledFrameSize;
 };

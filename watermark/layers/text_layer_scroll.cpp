@@ -82,6 +82,8 @@ void ScrollFades(QImage& mask, bool vertical, bool fadeFar, bool fadeNear)
     }
 }
 
+// Lines are drawn as plain or outlined scrolling text; arc text does not
+// scroll (the window would not show it), so ArcOn is not looked at here.
 void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
 {
     TMyTEXT_LAYER& s = Settings;
@@ -94,7 +96,9 @@ void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
     // give (0 or less) is taken as 1 rather than dividing by zero.
     const double speed = s.ScrollSpeed > 0 ? s.ScrollSpeed : 1.0;
     const double dist = static_cast<double>(LastTime - ScrollStart) / (1000.0 * speed);
-    const int length = RoundHalfEvenInt(s.ScrollLength);
+    // Beyond any picture size a window cannot be made; keep the arithmetic
+    // in range.
+    const int length = RoundHalfEvenInt(std::clamp(s.ScrollLength, -1.0e6, 1.0e6));
     const int below = RoundHalfEvenInt(th * 0.38); // room reserved under a baseline
 
     int ww = 0, wh = 0;
@@ -115,23 +119,31 @@ void TTextLayer::DrawScroll(QImage& frame, bool final, const TBlock& b)
     }
     ww = std::max(ww, 1);
     wh = std::max(wh, 1);
+    if (ww > 32767 || wh > 32767) { // no frame shows such a window
+        s.DrawnRect = {RoundHalfEvenInt(b.X0), RoundHalfEvenInt(b.Y0 - th), RoundHalfEvenInt(b.X0 + ww),
+                       RoundHalfEvenInt(b.Y0 - th + wh)};
+        return;
+    }
 
     if (Canvas32.size() != QSize(ww, wh) || Canvas32.format() != QImage::Format_RGB32) {
         Canvas32 = QImage(ww, wh, QImage::Format_RGB32);
         ScrollMask = QImage(ww, wh, QImage::Format_RGB32);
     }
+    s.DrawnRect = {RoundHalfEvenInt(b.X0), RoundHalfEvenInt(b.Y0 - th), RoundHalfEvenInt(b.X0 + ww),
+                   RoundHalfEvenInt(b.Y0 - th + wh)};
+    if (Canvas32.isNull() || ScrollMask.isNull())
+        return; // a window too large to allocate shows nothing
     Canvas32.fill(WinColor(s.TextColor, 255));
     ScrollMask.fill(QColor(0, 0, 0));
     if (!final)
         DashedEdge(Canvas32, ScrollMask);
-    s.DrawnRect = {RoundHalfEvenInt(b.X0), RoundHalfEvenInt(b.Y0 - th), RoundHalfEvenInt(b.X0 + ww),
-                   RoundHalfEvenInt(b.Y0 - th + wh)};
 
     const QColor g = WinColor(s.TextColor, b.A);
     const QColor white(255, 255, 255, 255), halfWhite(255, 255, 255, 128), none(0, 0, 0, 0);
     // Each line is drawn into the colours and the mask at the same places;
     // its outlines are rendered once and stamped at every position.
     QPainter pc(&Canvas32), pk(&ScrollMask);
+    Sprites.BeginFrame();
     TPaintList shadowC, shadowK, textC, textK; // one line, pen at (0, 0)
     auto shadowAt = [&](double x, double y) {
         Sprites.Paint(pc, shadowC, x, y);

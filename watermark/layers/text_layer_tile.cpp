@@ -20,10 +20,18 @@ void TTextLayer::BuildTileCell(const TBlock& b)
     const int e = TileMargin;
     const int lh = b.TH + b.LS;
     const int so = s.ShadowOffset;
-    const int w = std::max(1, s.ArcOn ? 2 * s.ArcRadiusX + 6 : b.BW + 6);
-    const int h = std::max(1, s.ArcOn ? 2 * s.ArcRadiusY + 6 : b.N * lh + 6);
+    const int64_t w64 = s.ArcOn ? 2 * static_cast<int64_t>(s.ArcRadiusX) + 6 : static_cast<int64_t>(b.BW) + 6;
+    const int64_t h64 = s.ArcOn ? 2 * static_cast<int64_t>(s.ArcRadiusY) + 6 : static_cast<int64_t>(b.N) * lh + 6;
+    if (w64 > 32767 || h64 > 32767) { // beyond any picture: nothing to tile
+        TileColor = TileMask = QImage();
+        return;
+    }
+    const int w = std::max<int>(1, static_cast<int>(w64));
+    const int h = std::max<int>(1, static_cast<int>(h64));
     TileColor = QImage(w, h, QImage::Format_RGB32);
     TileMask = QImage(w, h, QImage::Format_RGB32);
+    if (TileColor.isNull() || TileMask.isNull())
+        return;
     TileColor.fill(WinColor(s.TextColor, 255));
     TileMask.fill(QColor(0, 0, 0));
 
@@ -46,6 +54,8 @@ void TTextLayer::BuildTileCell(const TBlock& b)
             FontCache.DrawAndOutline(pk, x, y, line, s.StrokeFill ? white : none, white, s.StrokeWidth);
         } else if (s.ArcOn) {
             const int hOff = j * lh; // each further line sits on a smaller ellipse
+            if (s.ArcRadiusX - hOff <= 0 || s.ArcRadiusY - hOff <= 0)
+                continue; // no ellipse left for this line
             QPolygonF path = ArcPolyline(w / 2.0, h / 2.0, s.ArcRadiusX - hOff, s.ArcRadiusY - hOff, s.ArcStart,
                                          s.ArcEnd);
             if (s.ShadowOn) {
@@ -114,26 +124,41 @@ void TTextLayer::DrawTile(QImage& frame, const TBlock& bIn)
         TileKey = key;
         TileValid = true;
     }
+    if (TileColor.isNull() || TileMask.isNull())
+        return; // a tile too large to allocate draws nothing
 
     // The canvas: a square of twice the frame width, tiled from its top-left
     // corner with black, transparent gaps, centred on the frame and shown
-    // turned clockwise on screen by R about the centres. Its samples at the
-    // frame pixels are kept while the pattern, the turn and the frame size
-    // stay; each frame then blends only the pixels the pattern covers.
-    if (cellChanged || b.R != SampledRotation || s.TileSpacing != SampledSpacing ||
-        frame.size() != TilePrepared.FrameSize) {
-        TTiling tiling;
-        tiling.PeriodX = TileColor.width() + s.TileSpacing;
-        tiling.PeriodY = TileColor.height() + s.TileSpacing;
-        tiling.CanvasW = 2 * b.W;
-        tiling.CanvasH = 2 * b.W;
-        const int left = b.W / 2 - tiling.CanvasW / 2;
-        const int top = b.H / 2 - tiling.CanvasH / 2;
-        TiledRotatedPrepare(TileColor, TileMask, tiling, -static_cast<double>(b.R),
-                            QPointF(left + tiling.CanvasW / 2, top + tiling.CanvasH / 2),
-                            QPointF(tiling.CanvasW / 2, tiling.CanvasH / 2), frame.size(), TilePrepared);
-        SampledRotation = b.R;
-        SampledSpacing = s.TileSpacing;
+    // turned clockwise on screen by R about the centres.
+    TTiling tiling;
+    tiling.PeriodX = TileColor.width() + s.TileSpacing;
+    tiling.PeriodY = TileColor.height() + s.TileSpacing;
+    tiling.CanvasW = 2 * b.W;
+    tiling.CanvasH = 2 * b.W;
+    const int left = b.W / 2 - tiling.CanvasW / 2;
+    const int top = b.H / 2 - tiling.CanvasH / 2;
+    const QPointF frameCentre(left + tiling.CanvasW / 2, top + tiling.CanvasH / 2);
+    const QPointF canvasCentre(tiling.CanvasW / 2, tiling.CanvasH / 2);
+
+    // While the pattern moves (a turn animated by keys) it is blended
+    // directly. Once it stands still for a second frame, its samples at the
+    // frame pixels are kept, and each frame blends only the pixels it covers.
+    const bool still = !cellChanged && b.R == SampledRotation && s.TileSpacing == SampledSpacing &&
+                       frame.size() == SampledFrameSize;
+    SampledRotation = b.R;
+    SampledSpacing = s.TileSpacing;
+    SampledFrameSize = frame.size();
+    if (!still) {
+        TilePrepared = TPreparedBlend();
+        if (b.R != 0)
+            TiledRotatedMaskedBlend(frame, TileColor, TileMask, tiling, b.A, -static_cast<double>(b.R), frameCentre,
+                                    canvasCentre);
+        else
+            TiledMaskedBlend(frame, left, top, TileColor, TileMask, tiling, b.A);
+        return;
     }
+    if (TilePrepared.FrameSize != frame.size())
+        TiledRotatedPrepare(TileColor, TileMask, tiling, -static_cast<double>(b.R), frameCentre, canvasCentre,
+                            frame.size(), TilePrepared);
     PreparedMaskedBlend(frame, TilePrepared, b.A);
 }

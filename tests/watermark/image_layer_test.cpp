@@ -1,0 +1,493 @@
+// Picture layers: loading with alpha, animation timing, sizing, blend modes,
+// tiling and rotation, checked on pixels and rectangles of frames made here.
+#include "watermark/layers/blend_mode.h"
+#include "watermark/layers/image_frame_source.h"
+#include "watermark/layers/image_layer.h"
+#include "watermark/layers/image_packed_blend.h"
+#include "watermark/layers/masked_blend.h"
+#include "watermark/layers/image_scaling.h"
+
+#include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A minimal GIF writer (Qt reads GIF but cannot write it): one frame per
+// colour, full size, 256-entry palette, codes kept at 9 bits by a clear code
+// every 100 pixels so no compression is needed.
+QByteArray MakeGif(int w, int h, const std::vector<QRgb>& frameColours, int delayHundredths)
+{
+    QByteArray g("GIF89a");
+    auto u16 = [&](int v) { g.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    u16(w);
+    u16(h);
+    g.append(char(0xF7)).append(char(0)).append(char(0)); // 256-colour global table
+    for (int i = 0; i < 256; ++i) {
+        const QRgb c = i < int(frameColours.size()) ? frameColours[i] : 0;
+        g.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    g.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    for (int f = 0; f < int(frameColours.size()); ++f) {
+        g.append("\x21\xF9\x04\x04", 4); // graphic control: do not dispose
+        u16(delayHundredths);
+        g.append(char(0)).append(char(0));
+        g.append(char(0x2C));
+        u16(0);
+        u16(0);
+        u16(w);
+        u16(h);
+        g.append(char(0));
+        g.append(char(8)); // minimum code size
+        QByteArray codes;
+        uint32_t acc = 0;
+        int bits = 0;
+        auto put = [&](int code) {
+            acc |= uint32_t(code) << bits;
+            bits += 9;
+            while (bits >= 8) {
+                codes.append(char(acc & 0xFF));
+                acc >>= 8;
+                bits -= 8;
+            }
+        };
+        for (int i = 0; i < w * h; ++i) {
+            if (i % 100 == 0)
+                put(256);
+            put(f);
+        }
+        put(257);
+        if (bits > 0)
+            codes.append(char(acc & 0xFF));
+        for (int i = 0; i < codes.size(); i += 255) {
+            const int n = std::min<int>(255, int(codes.size()) - i);
+            g.append(char(n)).append(codes.mid(i, n));
+        }
+        g.append(char(0));
+    }
+    g.append(char(0x3B));
+    return g;
+}
+
+const std::vector<QRgb> FiveColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                       qRgb(255, 255, 0), qRgb(0, 255, 255)};
+
+QImage Frame(int w, int h, QRgb c)
+{
+    QImage f(w, h, QImage::Format_RGB32);
+    f.fill(c);
+    return f;
+}
+
+// Channels equal within tol (the blend reaches 255/256 of the way).
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tol = 1)
+{
+    if (std::abs(qRed(actual) - qRed(expected)) <= tol &&
+        std::abs(qGreen(actual) - qGreen(expected)) <= tol &&
+        std::abs(qBlue(actual) - qBlue(expected)) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << QColor(actual).name().toStdString() << " is not " << QColor(expected).name().toStdString();
+}
+
+class ImageLayerTest : public ::testing::Test {
+protected:
+    QString Save(const QImage& image, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+    QString SaveBytes(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QString Gif(int delay = 10) { return SaveBytes(MakeGif(8, 6, FiveColours, delay), "anim.gif"); }
+    // A layer of a file, placed at the frame's top-left corner.
+    std::unique_ptr<TImageLayer> Layer(const QString& file)
+    {
+        auto layer = std::make_unique<TImageLayer>(QImage(), file, QImage());
+        layer->Settings.PosX = 0;
+        layer->Settings.PosY = 0;
+        return layer;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(ImageSizing, PercentSquaredAboveHundredAutoSizeAndMinimum)
+{
+    struct Case {
+        int pw, ph, frameW;
+        bool autoSize;
+        double rel;
+        int wp, hp, w, h;
+    } cases[] = {
+        {200, 100, 1920, false, 0, 150, 100, 450, 100}, // 1.5² = 2.25
+        {200, 100, 1920, false, 0, 200, 50, 800, 50},
+        {200, 100, 1920, false, 0, 100, 100, 200, 100},
+        {200, 100, 1920, false, 0, 0, 100, 1, 100},     // 0 becomes 1
+        {200, 100, 1920, false, 0, 0, 0, 1, 1},
+        {400, 300, 1000, true, 0.25, 7, 7, 250, 188},   // width from the frame, own aspect
+    };
+    for (const Case& c : cases) {
+        const QSize s = ScaledPictureSize(c.pw, c.ph, c.frameW, c.autoSize, c.rel, c.wp, c.hp);
+        EXPECT_EQ(s, QSize(c.w, c.h)) << c.wp << "/" << c.hp << " auto " << c.autoSize;
+    }
+}
+
+TEST(ImageSizing, BilinearResizeKeepsFlatColoursAndInterpolates)
+{
+    QImage p(2, 1, QImage::Format_BGR888);
+    p.setPixel(0, 0, qRgb(0, 0, 0));
+    p.setPixel(1, 0, qRgb(200, 100, 40));
+    const QImage r = BilinearResize(p, 8, 3);
+    ASSERT_EQ(r.size(), QSize(8, 3));
+    EXPECT_EQ(r.pixel(0, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(r.pixel(7, 1), qRgb(200, 100, 40));
+    const int mid = qRed(r.pixel(4, 1));
+    EXPECT_GT(mid, 60);
+    EXPECT_LT(mid, 140);
+    EXPECT_LE(qRed(r.pixel(3, 1)), qRed(r.pixel(4, 1))); // monotone along the ramp
+    EXPECT_EQ(BilinearResize(p, 2, 1), p);
+}
+
+TEST(BlendModes, FormulasOfTheNineModes)
+{
+    struct Case {
+        int mode, s, d, expected;
+    } cases[] = {
+        {bmNormal, 10, 200, 10},       {bmLinearDodge, 100, 200, 255}, {bmLinearDodge, 10, 20, 30},
+        {bmLinearBurn, 100, 100, 0},   {bmLinearBurn, 200, 100, 45},   {bmMultiply, 255, 77, 77},
+        {bmMultiply, 128, 100, 50},    {bmScreen, 0, 77, 77},          {bmScreen, 128, 100, 178},
+        {bmLighten, 30, 40, 40},       {bmDarken, 30, 40, 30},         {bmExclusion, 255, 255, 2},
+        {bmExclusion, 128, 100, 128},  {bmDifference, 30, 100, 70},    {bmDifference, 100, 30, 70},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BlendChannel(c.mode, uint8_t(c.s), uint8_t(c.d)), c.expected) << "mode " << c.mode;
+        if (const uint8_t* t = BlendModeTable(c.mode)) {
+            EXPECT_EQ(t[c.s * 256 + c.d], c.expected) << "table of mode " << c.mode;
+        }
+    }
+    EXPECT_EQ(BlendModeTable(bmNormal), nullptr);
+}
+
+TEST_F(ImageLayerTest, GifFramesAndDelaysReadInAnyOrder)
+{
+    const QString file = Gif(10);
+    TImageFrameSource source;
+    TPictureFrame f;
+    ASSERT_TRUE(source.Load(file, 3, f));
+    EXPECT_EQ(f.FrameCount, 5);
+    EXPECT_EQ(f.FrameDelay, 10);
+    EXPECT_EQ(f.Picture.format(), QImage::Format_BGR888);
+    EXPECT_EQ(f.Picture.pixel(2, 2), FiveColours[3]);
+    EXPECT_EQ(f.Mask.pixel(2, 2), qRgb(255, 255, 255));
+    ASSERT_TRUE(source.Load(file, 1, f)); // backwards: the file is read again
+    EXPECT_EQ(f.Picture.pixel(0, 0), FiveColours[1]);
+    ASSERT_TRUE(source.Load(file, 4, f));
+    EXPECT_EQ(f.Picture.pixel(7, 5), FiveColours[4]);
+    EXPECT_FALSE(source.Load(file, 5, f)); // no such frame: nothing changes
+    EXPECT_EQ(f.Picture.pixel(7, 5), FiveColours[4]);
+
+    const QString fast = SaveBytes(MakeGif(4, 4, FiveColours, 2), "fast.gif");
+    ASSERT_TRUE(source.Load(fast, 0, f));
+    EXPECT_EQ(f.FrameDelay, 3); // at least 3 hundredths
+}
+
+TEST_F(ImageLayerTest, AlphaBecomesGreyMaskOverWhite)
+{
+    QImage p(4, 1, QImage::Format_ARGB32);
+    p.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    p.setPixel(1, 0, qRgba(255, 0, 0, 0));
+    p.setPixel(2, 0, qRgba(0, 0, 0, 128));
+    p.setPixel(3, 0, qRgba(0, 0, 255, 255));
+    const auto layer = Layer(Save(p, "alpha.png"));
+    EXPECT_EQ(layer->Picture.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(layer->Picture.pixel(1, 0), qRgb(255, 255, 255)); // transparent: white canvas
+    EXPECT_EQ(layer->Picture.pixel(2, 0), qRgb(127, 127, 127));
+    EXPECT_EQ(layer->Mask.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(layer->Mask.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(layer->Mask.pixel(2, 0), qRgb(128, 128, 128));
+    EXPECT_FALSE(layer->Animated);
+    EXPECT_EQ(layer->FrameCount, 1);
+
+    QImage f = Frame(10, 10, qRgb(0, 200, 0));
+    layer->Draw(f, true, 0);
+    EXPECT_TRUE(Near(f.pixel(0, 0), qRgb(254, 1, 0)));   // opaque red over green
+    EXPECT_EQ(f.pixel(1, 0), qRgb(0, 200, 0));           // the video shows through
+    EXPECT_TRUE(Near(f.pixel(3, 0), qRgb(0, 1, 254)));
+    EXPECT_EQ(f.pixel(4, 0), qRgb(0, 200, 0));           // beside the picture
+}
+
+TEST_F(ImageLayerTest, PictureWithoutAlphaIsOpaqueEverywhere)
+{
+    QImage p(6, 4, QImage::Format_RGB32);
+    p.fill(qRgb(10, 20, 250));
+    const auto layer = Layer(Save(p, "plain.jpg"));
+    ASSERT_EQ(layer->Mask.size(), QSize(6, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(layer->Mask.pixel(x, y), qRgb(255, 255, 255));
+    QImage f = Frame(10, 10, qRgb(200, 200, 200));
+    layer->Draw(f, true, 0);
+    EXPECT_TRUE(Near(f.pixel(5, 3), layer->Picture.pixel(5, 3), 2));
+    EXPECT_EQ(f.pixel(6, 3), qRgb(200, 200, 200));
+}
+
+TEST_F(ImageLayerTest, SizeFromPercentKeysAndDrawnRect)
+{
+    QImage p(200, 100, QImage::Format_RGB32);
+    p.fill(qRgb(255, 255, 255));
+    auto layer = Layer(Save(p, "wide.png"));
+    layer->Settings.PosX = 10; // 64 px on a 640 frame
+    layer->Settings.PosY = 10; // 48 px on a 480 frame
+    layer->Settings.WidthPct = 150;
+    QImage f = Frame(640, 480, qRgb(0, 0, 0));
+    layer->Draw(f, true, 0);
+    EXPECT_EQ(layer->Settings.ScaledWidth, 450);
+    EXPECT_EQ(layer->Settings.ScaledHeight, 100);
+    EXPECT_EQ(layer->Settings.DrawnRect, (TDrawnRect{64, 48, 514, 148}));
+    EXPECT_TRUE(Near(f.pixel(513, 147), qRgb(255, 255, 255)));
+    EXPECT_EQ(f.pixel(514, 147), qRgb(0, 0, 0));
+    EXPECT_EQ(f.pixel(513, 148), qRgb(0, 0, 0));
+
+    layer->Settings.WidthPct = 0;
+    f = Frame(640, 480, qRgb(0, 0, 0));
+    layer->Draw(f, true, 0);
+    EXPECT_EQ(layer->Settings.ScaledWidth, 1);
+    EXPECT_TRUE(Near(f.pixel(64, 60), qRgb(255, 255, 255)));
+    EXPECT_EQ(f.pixel(65, 60), qRgb(0, 0, 0));
+
+    // Keys: not drawn before the first, sizes interpolated between them.
+    layer->Settings.WidthPct = 100;
+    layer->Settings.KeyTime = 1'000'000;
+    layer->AddKey();
+    layer->Settings.WidthPct = 50;
+    layer->Settings.KeyTime = 3'000'000;
+    layer->AddKey();
+    f = Frame(640, 480, qRgb(0, 0, 0));
+    layer->Settings.ScaledWidth = -7;
+    layer->Draw(f, true, 500'000);
+    EXPECT_EQ(layer->Settings.ScaledWidth, -7);
+    EXPECT_EQ(f.pixel(100, 100), qRgb(0, 0, 0));
+    layer->Draw(f, true, 2'000'000);
+    EXPECT_EQ(layer->Settings.WidthPct, 75);
+    EXPECT_EQ(layer->Settings.ScaledWidth, 150);
+}
+
+TEST_F(ImageLayerTest, AnimationFollowsFirstKeyAndStopsOrLoops)
+{
+    struct Case {
+        bool loop;
+        int64_t sinceKey; // microseconds after the first key
+        int frame;
+    } cases[] = {
+        {false, 0, 0},       {false, 100'000, 1}, {false, 240'000, 2}, {false, 400'000, 4},
+        {false, 500'000, 4}, {false, 700'000, 4}, {true, 400'000, 4},  {true, 500'000, 0},
+        {true, 700'000, 2},  {true, 1'240'000, 2},
+    };
+    const QString file = Gif(10);
+    for (const Case& c : cases) {
+        auto layer = Layer(file);
+        ASSERT_TRUE(layer->Animated);
+        ASSERT_EQ(layer->FrameCount, 5);
+        ASSERT_EQ(layer->FrameDelay, 10);
+        layer->KeepLooping = c.loop;
+        layer->Settings.KeyTime = 2'000'000;
+        layer->AddKey();
+        QImage f = Frame(20, 20, qRgb(0, 0, 0));
+        // Walk through the frames up to the time, as playback does.
+        for (int64_t t = 0; t <= c.sinceKey; t += 100'000)
+            layer->Draw(f, true, 2'000'000 + t);
+        layer->Draw(f, true, 2'000'000 + c.sinceKey);
+        EXPECT_EQ(layer->FrameIndex, c.frame) << "loop " << c.loop << " at " << c.sinceKey;
+        EXPECT_TRUE(Near(f.pixel(3, 3), FiveColours[c.frame]));
+    }
+}
+
+TEST_F(ImageLayerTest, MissingUnreadableOrVanishedFileKeepsWhatItHas)
+{
+    QImage given(3, 2, QImage::Format_RGB32);
+    given.fill(qRgb(1, 2, 3));
+    QImage givenMask(3, 2, QImage::Format_RGB32);
+    givenMask.fill(qRgb(128, 128, 128));
+    for (const QString& file : {QString(), dir.filePath("none.png"),
+                                SaveBytes("not a picture at all", "broken.png")}) {
+        TImageLayer layer(given, file, givenMask);
+        EXPECT_EQ(layer.Picture.size(), QSize(3, 2)) << file.toStdString();
+        EXPECT_EQ(layer.Picture.pixel(2, 1), qRgb(1, 2, 3));
+        EXPECT_EQ(layer.Mask.pixel(2, 1), qRgb(128, 128, 128));
+        EXPECT_FALSE(layer.LoadFrame(0));
+        EXPECT_EQ(layer.Picture.pixel(2, 1), qRgb(1, 2, 3));
+    }
+
+    const QString file = Gif(10);
+    auto layer = Layer(file);
+    ASSERT_TRUE(QFile::remove(file));
+    QImage f = Frame(20, 20, qRgb(0, 0, 0));
+    layer->Draw(f, true, 200'000);
+    EXPECT_EQ(layer->FrameIndex, 0);
+    EXPECT_TRUE(Near(f.pixel(3, 3), FiveColours[0]));
+}
+
+TEST_F(ImageLayerTest, BlendModesAgainstTheVideo)
+{
+    QImage white(4, 4, QImage::Format_RGB32);
+    white.fill(qRgb(255, 255, 255));
+    QImage black(4, 4, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    const QString whiteFile = Save(white, "white.png"), blackFile = Save(black, "black.png");
+    struct Case {
+        QString file;
+        int mode;
+        QRgb expected; // over the video colour (30, 140, 220)
+    } cases[] = {
+        {whiteFile, bmMultiply, qRgb(30, 140, 220)},   // white leaves the video
+        {blackFile, bmScreen, qRgb(30, 140, 220)},     // black leaves the video
+        {blackFile, bmLighten, qRgb(30, 140, 220)},
+        {whiteFile, bmDarken, qRgb(30, 140, 220)},
+        {whiteFile, bmDifference, qRgb(225, 115, 35)}, // 255 - d, at 255/256
+        {whiteFile, bmNormal, qRgb(254, 254, 254)},
+    };
+    for (const Case& c : cases) {
+        auto layer = Layer(c.file);
+        layer->Settings.BlendMode = c.mode;
+        QImage f = Frame(8, 8, qRgb(30, 140, 220));
+        layer->Draw(f, true, 0);
+        EXPECT_TRUE(Near(f.pixel(1, 1), c.expected)) << "mode " << c.mode;
+        EXPECT_EQ(f.pixel(5, 5), qRgb(30, 140, 220));
+    }
+}
+
+TEST_F(ImageLayerTest, TiledLayerCoversTheFrameAndIsNeverHit)
+{
+    QImage p(10, 10, QImage::Format_RGB32);
+    p.fill(qRgb(255, 0, 0));
+    for (double rotation : {0.0, 30.0}) {
+        auto layer = Layer(Save(p, "tile.png"));
+        layer->Settings.Tile = true;
+        layer->Settings.TileSpacing = 5;
+        layer->Settings.RotationTotal = int64_t(rotation);
+        QImage f = Frame(160, 120, qRgb(0, 0, 0));
+        layer->Draw(f, true, 0);
+        const TDrawnRect r = layer->Settings.DrawnRect;
+        EXPECT_EQ(r, (TDrawnRect{-100, -100, -10, -10}));
+        // No frame pixel lies in the rectangle the editor hit-tests with.
+        EXPECT_TRUE(r.Right < 0 && r.Bottom < 0);
+        int red = 0, video = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const QRgb c = f.pixel(x, y);
+                red += qRed(c) > 250 && qGreen(c) == 0;
+                video += c == qRgb(0, 0, 0);
+            }
+        // Tiles of 10 with gaps of 5: about 4/9 of the frame is picture,
+        // everywhere on the frame, turned or not.
+        EXPECT_GT(red, 160 * 120 * 3 / 10) << rotation;
+        EXPECT_GT(video, 160 * 120 * 3 / 10) << rotation;
+        if (rotation == 0.0) {
+            // The canvas of the diagonal (200) sits centred, its corner at
+            // (-20, -40); with a period of 15, frame column 0 is canvas
+            // column 20 (inside a tile), frame row 0 canvas row 40 (a gap).
+            EXPECT_EQ(f.pixel(0, 0), qRgb(0, 0, 0));
+            EXPECT_TRUE(Near(f.pixel(0, 5), qRgb(255, 0, 0)));
+            EXPECT_EQ(f.pixel(5, 5), qRgb(0, 0, 0));
+            EXPECT_TRUE(Near(f.pixel(10, 5), qRgb(255, 0, 0)));
+        }
+    }
+}
+
+TEST_F(ImageLayerTest, RotationTurnsAboutTheCentre)
+{
+    // Left half red, right half blue; turned 90 degrees counter-clockwise
+    // the blue half comes on top.
+    QImage p(40, 20, QImage::Format_RGB32);
+    p.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x)
+            p.setPixel(x, y, qRgb(0, 0, 255));
+    auto layer = Layer(Save(p, "halves.png"));
+    layer->Settings.PosX = 40; // x 40 on 100
+    layer->Settings.PosY = 40; // y 40 on 100
+    layer->Settings.RotationTotal = 90;
+    QImage f = Frame(100, 100, qRgb(0, 0, 0));
+    layer->Draw(f, true, 0);
+    // Centre (60, 50); turned, the box is 20 wide and 40 high about it.
+    EXPECT_EQ(layer->Settings.DrawnRect, (TDrawnRect{50, 30, 70, 70}));
+    EXPECT_TRUE(Near(f.pixel(60, 35), qRgb(0, 0, 255), 2));
+    EXPECT_TRUE(Near(f.pixel(60, 65), qRgb(255, 0, 0), 2));
+    EXPECT_EQ(f.pixel(45, 50), qRgb(0, 0, 0));  // left of the turned picture
+    EXPECT_EQ(f.pixel(90, 50), qRgb(0, 0, 0));  // where the unturned one ended
+    EXPECT_EQ(f.pixel(60, 25), qRgb(0, 0, 0));
+}
+
+// The fast Normal-mode path against the shared masked blend: the plain
+// placement is the same arithmetic, the turned one samples with 8-bit
+// weights and may differ by a step or two.
+TEST(PackedBlend, MatchesTheSharedMaskedBlend)
+{
+    std::srand(7);
+    QImage colour(37, 23, QImage::Format_BGR888), grey(37, 23, QImage::Format_Grayscale8);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37 * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < 37; ++x)
+            grey.scanLine(y)[x] = uchar(x < 3 ? 0 : std::rand()); // a clear band as well
+    }
+    QImage video(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            video.setPixel(x, y, qRgb(std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const TPackedPicture packed = PackPicture(colour, grey);
+
+    auto maxDiff = [](const QImage& a, const QImage& b) {
+        int m = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                m = std::max({m, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            }
+        return m;
+    };
+    for (int opacity : {255, 200, 1}) {
+        for (QPoint at : {QPoint(5, 4), QPoint(-10, -6), QPoint(40, 30)}) {
+            QImage shared = video, fast = video;
+            MaskedBlend(shared, at.x(), at.y(), colour, grey, opacity);
+            PackedBlend(fast, at.x(), at.y(), packed, QRect(0, 0, 37, 23), opacity);
+            EXPECT_EQ(fast, shared) << opacity << " at " << at.x() << "," << at.y();
+        }
+        for (double angle : {30.0, -75.0, 180.0}) {
+            QImage shared = video, fast = video;
+            RotatedMaskedBlend(shared, colour, grey, opacity, angle, QPointF(30, 20), QPointF(18, 11));
+            PackedRotatedBlend(fast, packed, TPackedCanvas::Plain(37, 23), opacity, angle, QPointF(30, 20),
+                               QPointF(18, 11));
+            EXPECT_LE(maxDiff(fast, shared), 2) << opacity << " turned " << angle;
+            if (opacity == 255) {
+                EXPECT_NE(fast, video);
+            }
+
+            TTiling tiling{45, 30, 90, 90};
+            QImage sharedTiles = video, fastTiles = video;
+            TiledRotatedMaskedBlend(sharedTiles, colour, grey, tiling, opacity, angle, QPointF(30, 20),
+                                    QPointF(45, 45));
+            PackedRotatedBlend(fastTiles, packed, TPackedCanvas::Tiled(37, 23, 45, 30, 90, 90), opacity, angle,
+                               QPointF(30, 20), QPointF(45, 45));
+            EXPECT_LE(maxDiff(fastTiles, sharedTiles), 2) << opacity << " tiles turned " << angle;
+            if (opacity == 255) {
+                EXPECT_NE(fastTiles, video);
+            }
+        }
+    }
+}

@@ -1,0 +1,271 @@
+#include "watermark/layers/image_packed_blend.h"
+
+#include "watermark/layers/masked_blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict m, int bytes,
+              int opacity)
+{
+    const int lift = opacity - 255;
+    for (int i = 0; i < bytes; ++i) {
+        int a = m[i] + lift;
+        a = a < 0 ? 0 : a;
+        d[i] = uint8_t(d[i] + ((a * (int(s[i]) - int(d[i]))) >> 8));
+    }
+}
+
+} // namespace
+
+TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
+{
+    TPackedPicture p;
+    if (colour.isNull() || greyMask.size() != colour.size())
+        return p;
+    const QImage c = colour.format() == QImage::Format_BGR888 ? colour
+                                                               : colour.convertToFormat(QImage::Format_BGR888);
+    const QImage g = greyMask.format() == QImage::Format_Grayscale8
+                         ? greyMask
+                         : greyMask.convertToFormat(QImage::Format_Grayscale8);
+    const int w = c.width(), h = c.height();
+    p.Colour = QImage(w, h, QImage::Format_RGB32);
+    p.Alpha = QImage(w, h, QImage::Format_RGB32);
+    p.Combined = QImage(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = c.constScanLine(y);
+        const uint8_t* m = g.constScanLine(y);
+        uint8_t* pc = p.Colour.scanLine(y);
+        uint8_t* pa = p.Alpha.scanLine(y);
+        uint8_t* pm = p.Combined.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            pc[4 * x] = pm[4 * x] = s[3 * x];
+            pc[4 * x + 1] = pm[4 * x + 1] = s[3 * x + 1];
+            pc[4 * x + 2] = pm[4 * x + 2] = s[3 * x + 2];
+            pc[4 * x + 3] = 0xFF;
+            pa[4 * x] = pa[4 * x + 1] = pa[4 * x + 2] = pm[4 * x + 3] = m[x];
+            pa[4 * x + 3] = 0;
+        }
+    }
+    return p;
+}
+
+bool PackedBlendSupports(const QImage& frame)
+{
+    return frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32;
+}
+
+void PackedBlend(QImage& frame, int x, int y, const TPackedPicture& picture, const QRect& source,
+                 int opacity)
+{
+    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0)
+        return;
+    const QRect src = source.intersected(picture.Colour.rect());
+    // Frame rectangle the source part lands on, clipped to the frame.
+    const QRect dst = QRect(x, y, src.width(), src.height()).intersected(frame.rect());
+    if (dst.isEmpty())
+        return;
+    const int sx = src.left() + (dst.left() - x), sy = src.top() + (dst.top() - y);
+    const int bytes = dst.width() * 4;
+    const int o = std::min(opacity, 255);
+    for (int r = 0; r < dst.height(); ++r) {
+        uint8_t* d = frame.scanLine(dst.top() + r) + dst.left() * 4;
+        const uint8_t* s = picture.Colour.constScanLine(sy + r) + sx * 4;
+        const uint8_t* m = picture.Alpha.constScanLine(sy + r) + sx * 4;
+        BlendRow(d, s, m, bytes, o);
+    }
+}
+
+TPackedCanvas TPackedCanvas::Plain(int w, int h)
+{
+    TPackedCanvas c;
+    c.Identity = true;
+    c.X.resize(std::max(0, w));
+    c.Y.resize(std::max(0, h));
+    for (int i = 0; i < w; ++i)
+        c.X[i] = i;
+    for (int i = 0; i < h; ++i)
+        c.Y[i] = i;
+    return c;
+}
+
+TPackedCanvas TPackedCanvas::Tiled(int w, int h, int periodX, int periodY, int canvasW, int canvasH)
+{
+    TPackedCanvas c;
+    periodX = std::max(1, periodX);
+    periodY = std::max(1, periodY);
+    c.X.resize(std::max(0, canvasW));
+    c.Y.resize(std::max(0, canvasH));
+    for (int i = 0; i < canvasW; ++i)
+        c.X[i] = i % periodX < w ? i % periodX : -1;
+    for (int i = 0; i < canvasH; ++i)
+        c.Y[i] = i % periodY < h ? i % periodY : -1;
+    return c;
+}
+
+// The rotated walk reads a pixel as one 32-bit word, blue in the low byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-endian words");
+
+namespace {
+
+// Two 8-bit lanes at a time: a + (b - a) x / 256 for every byte, rounded.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t x)
+{
+    const uint32_t ix = 256 - x;
+    const uint32_t rb =
+        (((a & 0x00FF00FFu) * ix + (b & 0x00FF00FFu) * x + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag =
+        (((a >> 8) & 0x00FF00FFu) * ix + ((b >> 8) & 0x00FF00FFu) * x + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy)
+{
+    return Mix(Mix(p00, p01, fx), Mix(p10, p11, fx), fy);
+}
+
+} // namespace
+
+namespace {
+
+// The four neighbours of canvas pixel (ix, iy): through the maps for a tiled
+// canvas (gaps read as 0: black and transparent), directly for the picture.
+struct TMappedFetch {
+    const int* mapX;
+    const int* mapY;
+    const uint32_t* const* rows;
+    int extW, extH;
+    void operator()(int ix, int iy, uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) const
+    {
+        const int ix1 = std::min(ix + 1, extW - 1), iy1 = std::min(iy + 1, extH - 1);
+        const int sx0 = mapX[ix], sx1 = mapX[ix1], sy0 = mapY[iy], sy1 = mapY[iy1];
+        p00 = (sx0 >= 0 && sy0 >= 0) ? rows[sy0][sx0] : 0;
+        p01 = (sx1 >= 0 && sy0 >= 0) ? rows[sy0][sx1] : 0;
+        p10 = (sx0 >= 0 && sy1 >= 0) ? rows[sy1][sx0] : 0;
+        p11 = (sx1 >= 0 && sy1 >= 0) ? rows[sy1][sx1] : 0;
+    }
+};
+
+struct TDirectFetch {
+    const uint32_t* base;
+    qsizetype stride; // in pixels
+    int extW, extH;
+    void operator()(int ix, int iy, uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) const
+    {
+        const uint32_t* p = base + iy * stride + ix;
+        const int dx = ix + 1 < extW ? 1 : 0; // the last column and row repeat
+        const qsizetype dy = iy + 1 < extH ? stride : 0;
+        p00 = p[0];
+        p01 = p[dx];
+        p10 = p[dy];
+        p11 = p[dy + dx];
+    }
+};
+
+template <class Fetch>
+void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opacity, double angleCcwDeg,
+                QPointF destPivot, QPointF canvasPivot)
+{
+    const int lift = std::min(opacity, 255) - 255;
+    const double rad = angleCcwDeg * std::numbers::pi / 180.0;
+    const double c = std::cos(rad), s = std::sin(rad);
+    const int64_t du = std::llround(c * 65536.0), dv = std::llround(s * 65536.0);
+    const int64_t uMax = int64_t(extW - 1) << 16, vMax = int64_t(extH - 1) << 16;
+    const int frameW = frame.width(), frameH = frame.height();
+    uint8_t* frameBits = frame.bits();
+    const qsizetype stride = frame.bytesPerLine();
+
+    // The frame is walked in blocks of rows and columns, so that the source
+    // pixels a block reads stay in the cache: a turned row walks across
+    // many source rows.
+    constexpr int BandRows = 16, BlockCols = 64;
+    struct Row {
+        int first, last;
+        int64_t u, v; // at column first
+        bool any;
+    } band[BandRows];
+    for (int y0 = 0; y0 < frameH; y0 += BandRows) {
+        const int n = std::min(BandRows, frameH - y0);
+        int lo = frameW, hi = -1;
+        for (int r = 0; r < n; ++r) {
+            Row& row = band[r];
+            // The inverse turn, as the shared rotated blend walks it.
+            const double ey = y0 + r - destPivot.y();
+            const double ex0 = -destPivot.x();
+            const double u0 = canvasPivot.x() + ex0 * c - ey * s;
+            const double v0 = canvasPivot.y() + ex0 * s + ey * c;
+            row.any = blend_detail::RotatedSpan(u0, v0, c, s, extW, extH, frameW, row.first, row.last);
+            if (!row.any)
+                continue;
+            row.u = std::llround((u0 + row.first * c) * 65536.0);
+            row.v = std::llround((v0 + row.first * s) * 65536.0);
+            lo = std::min(lo, row.first);
+            hi = std::max(hi, row.last);
+        }
+        for (int x0 = lo; x0 <= hi; x0 += BlockCols) {
+            for (int r = 0; r < n; ++r) {
+                const Row& row = band[r];
+                if (!row.any)
+                    continue;
+                const int xs = std::max(x0, row.first), xe = std::min(x0 + BlockCols - 1, row.last);
+                if (xs > xe)
+                    continue;
+                int64_t u = row.u + int64_t(xs - row.first) * du;
+                int64_t v = row.v + int64_t(xs - row.first) * dv;
+                uint8_t* d = frameBits + (y0 + r) * stride + size_t(xs) * 4;
+                for (int X = xs; X <= xe; ++X, u += du, v += dv, d += 4) {
+                    if (u < 0 || v < 0 || u > uMax || v > vMax)
+                        continue;
+                    uint32_t p00, p01, p10, p11;
+                    fetch(int(u >> 16), int(v >> 16), p00, p01, p10, p11);
+                    if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0)
+                        continue; // transparent here: tile gaps and clear parts of the picture
+                    const uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
+                    const uint32_t px = Bilinear(p00, p01, p10, p11, fx, fy);
+                    const int a = int(px >> 24) + lift;
+                    if (a <= 0)
+                        continue;
+                    for (int k = 0; k < 3; ++k) {
+                        const int sv = int((px >> (8 * k)) & 0xFF), dv8 = d[k];
+                        d[k] = uint8_t(dv8 + ((a * (sv - dv8)) >> 8));
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
+                        int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot)
+{
+    const int extW = int(canvas.X.size()), extH = int(canvas.Y.size());
+    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0 || extW < 1 || extH < 1)
+        return;
+    const QImage& source = picture.Combined;
+    if (canvas.Identity && extW <= source.width() && extH <= source.height()) {
+        const TDirectFetch fetch{reinterpret_cast<const uint32_t*>(source.constBits()),
+                                 source.bytesPerLine() / 4, extW, extH};
+        TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
+        return;
+    }
+    std::vector<const uint32_t*> rows(source.height());
+    for (int r = 0; r < source.height(); ++r)
+        rows[r] = reinterpret_cast<const uint32_t*>(source.constScanLine(r));
+    // Map entries beyond the picture would read outside it: treat as gaps.
+    TPackedCanvas checked = canvas;
+    for (int& x : checked.X)
+        x = x < source.width() ? x : -1;
+    for (int& y : checked.Y)
+        y = y < source.height() ? y : -1;
+    const TMappedFetch fetch{checked.X.data(), checked.Y.data(), rows.data(), extW, extH};
+    TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
+}

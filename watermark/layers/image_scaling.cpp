@@ -1,0 +1,120 @@
+#include "watermark/layers/image_scaling.h"
+
+#include "services/rounding.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+double SideFactor(int pct)
+{
+    const double f = pct / 100.0;
+    return pct > 100 ? f * f : f;
+}
+
+// Source index and weight (0 ... 256 towards the next index) for each
+// destination coordinate, centres aligned, edges clamped.
+struct Taps {
+    std::vector<int> index;
+    std::vector<int> weight;
+};
+
+Taps MakeTaps(int srcLen, int dstLen)
+{
+    Taps t;
+    t.index.resize(dstLen);
+    t.weight.resize(dstLen);
+    const double scale = double(srcLen) / dstLen;
+    for (int i = 0; i < dstLen; ++i) {
+        double s = (i + 0.5) * scale - 0.5;
+        s = std::clamp(s, 0.0, double(srcLen - 1));
+        int i0 = std::min(int(s), srcLen - 1);
+        int w = int((s - i0) * 256.0 + 0.5);
+        if (i0 >= srcLen - 1) {
+            i0 = srcLen - 1;
+            w = 0;
+        }
+        if (w >= 256) { // rounding reached the next pixel
+            ++i0;
+            w = 0;
+        }
+        t.index[i] = i0;
+        t.weight[i] = w;
+    }
+    return t;
+}
+
+} // namespace
+
+QSize ScaledPictureSize(int pw, int ph, int frameWidth, bool autoSize, double relWidth,
+                        int widthPct, int heightPct)
+{
+    int w = pw, h = ph;
+    if (autoSize) {
+        w = RoundHalfEvenInt(frameWidth * relWidth);
+        // The picture's own aspect; an empty picture keeps its height.
+        h = (pw > 0 && ph > 0) ? RoundHalfEvenInt(w / (double(pw) / ph)) : ph;
+    } else if (!(widthPct == 100 && heightPct == 100)) {
+        w = RoundHalfEvenInt(SideFactor(widthPct) * pw);
+        h = RoundHalfEvenInt(SideFactor(heightPct) * ph);
+    }
+    return QSize(std::max(1, w), std::max(1, h));
+}
+
+QImage BilinearResize(const QImage& input, int w, int h)
+{
+    const bool grey = input.format() == QImage::Format_Grayscale8;
+    const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+    const QImage src = input.format() == format ? input : input.convertToFormat(format);
+    const int ch = grey ? 1 : 3;
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (src.isNull())
+        return QImage();
+    if (src.width() == w && src.height() == h)
+        return src;
+    QImage dst(w, h, format);
+    const Taps tx = MakeTaps(src.width(), w);
+    const Taps ty = MakeTaps(src.height(), h);
+    const int sh = src.height();
+    // Horizontal pass into a row buffer of 16-bit sums, then the vertical mix.
+    std::vector<uint16_t> row0(size_t(w) * ch), row1(size_t(w) * ch);
+    int cached0 = -1, cached1 = -1;
+    auto horizontal = [&](int sy, std::vector<uint16_t>& out) {
+        const uint8_t* s = src.constScanLine(sy);
+        for (int x = 0; x < w; ++x) {
+            const int i = tx.index[x] * ch, f = tx.weight[x];
+            const uint8_t* a = s + i;
+            const uint8_t* b = f ? a + ch : a;
+            for (int c = 0; c < ch; ++c)
+                out[x * ch + c] = uint16_t(a[c] * (256 - f) + b[c] * f);
+        }
+    };
+    for (int y = 0; y < h; ++y) {
+        const int sy = ty.index[y], f = ty.weight[y];
+        const int sy1 = std::min(sy + 1, sh - 1);
+        if (cached0 != sy) {
+            if (cached1 == sy) {
+                std::swap(row0, row1);
+                std::swap(cached0, cached1);
+            } else {
+                horizontal(sy, row0);
+                cached0 = sy;
+            }
+        }
+        if (f && cached1 != sy1) {
+            horizontal(sy1, row1);
+            cached1 = sy1;
+        }
+        uint8_t* d = dst.scanLine(y);
+        if (f == 0) {
+            for (int i = 0; i < w * ch; ++i)
+                d[i] = uint8_t((row0[i] + 128) >> 8);
+        } else {
+            for (int i = 0; i < w * ch; ++i)
+                d[i] = uint8_t((uint32_t(row0[i]) * (256 - f) + uint32_t(row1[i]) * f + 32768) >> 16);
+        }
+    }
+    return dst;
+}
