@@ -3,6 +3,9 @@
 // turned), a filled ellipse and a 20-point curve with an arrow head.
 // One Draw per iteration, on one thread; the frame is drawn over again.
 #include "watermark/layers/image_layer.h"
+#include "watermark/layers/image_packed_blend.h"
+#include "watermark/layers/image_scaling.h"
+#include "watermark/layers/masked_blend.h"
 #include "watermark/layers/sign_layer.h"
 
 #include <QGuiApplication>
@@ -85,6 +88,61 @@ void BM_Picture150Resized(benchmark::State& state)
     }
 }
 
+// The same turned placement through the shared masked blend and through the
+// packed fast path, in one run, for the ratio.
+struct TTurnFixture {
+    QImage colour, grey;
+    TPackedPicture packed;
+    QImage frame = VideoFrame();
+    TTurnFixture()
+    {
+        TImageLayer layer(QImage(), PictureFile(), QImage());
+        colour = layer.Picture;
+        grey = layer.Mask.convertToFormat(QImage::Format_Grayscale8);
+        packed = PackPicture(colour, grey);
+    }
+};
+
+void BM_TurnedBlendShared(benchmark::State& state)
+{
+    TTurnFixture f;
+    for (auto _ : state) {
+        RotatedMaskedBlend(f.frame, f.colour, f.grey, 255, 30.0, QPointF(700, 400), QPointF(0, 0));
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+
+void BM_TurnedBlendPacked(benchmark::State& state)
+{
+    TTurnFixture f;
+    const TPackedCanvas canvas = TPackedCanvas::Plain(f.colour.width(), f.colour.height());
+    for (auto _ : state) {
+        PackedRotatedBlend(f.frame, f.packed, canvas, 255, 30.0, QPointF(700, 400), QPointF(0, 0));
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+
+void BM_PlainBlendShared150(benchmark::State& state)
+{
+    TTurnFixture f;
+    const QImage colour = BilinearResize(f.colour, 900, 675), grey = BilinearResize(f.grey, 900, 675);
+    for (auto _ : state) {
+        MaskedBlend(f.frame, 500, 200, colour, grey, 255);
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+
+void BM_PlainBlendPacked150(benchmark::State& state)
+{
+    TTurnFixture f;
+    const TPackedPicture packed =
+        PackPicture(BilinearResize(f.colour, 900, 675), BilinearResize(f.grey, 900, 675));
+    for (auto _ : state) {
+        PackedBlend(f.frame, 500, 200, packed, QRect(0, 0, 900, 675), 255);
+        benchmark::DoNotOptimize(f.frame.constBits());
+    }
+}
+
 void BM_ShapeFilledEllipse(benchmark::State& state)
 {
     TSignLayer layer(stEllipse);
@@ -128,6 +186,10 @@ BENCHMARK(BM_Picture100Multiply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureRotated30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureTiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureTiledRotated30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBlendShared150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBlendPacked150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedBlendShared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedBlendPacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeFilledEllipse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShapeCurveArrow)->Unit(benchmark::kMillisecond);
 

@@ -49,6 +49,7 @@ struct PipelineRun::State {
 
     PipelineQueue<Item> toHook{kQueueFrames};
     PipelineQueue<Item> toWriter{kQueueFrames};
+    PipelineQueue<Item> toSound{kQueueFrames * 8};  // sound frames are small
     std::mutex errorMutex;
     QString error;
     std::atomic<bool> failed{false};
@@ -64,6 +65,7 @@ struct PipelineRun::State {
         failed = true;
         toHook.Abort();
         toWriter.Abort();
+        toSound.Abort();
     }
 
     // Reading stage.
@@ -93,8 +95,10 @@ struct PipelineRun::State {
     int framePoolSize = 0;
     ~State() { av_buffer_pool_uninit(&framePool); }
 
-    // Writing stage.
+    // Writing stage, with the sound encoder on a thread of its own so the
+    // picture encoder is never kept waiting.
     void WriteLoop();
+    void SoundLoop();
     bool finishedOk = false;
     int64_t Total() const;
 };
@@ -173,6 +177,7 @@ bool PipelineRun::Run(QString* error, bool* stopped)
     if (!readOk || wasStopped) {
         s.toHook.Abort();
         s.toWriter.Abort();
+        s.toSound.Abort();
     }
     hook.join();
     writer.join();
@@ -545,12 +550,32 @@ void PipelineRun::State::Preview(AVFrame* frame)
 
 // ---- Writing stage -------------------------------------------------------
 
+void PipelineRun::State::SoundLoop()
+{
+    if (callbacks.threadStarted)
+        callbacks.threadStarted();
+    Item item;
+    while (toSound.Pop(item)) {
+        QString err;
+        const bool end = item.kind == Item::End;
+        if (!out.SendAudio(end ? nullptr : item.frame.get(), audioChain.SinkTimeBase(), &err)) {
+            Fail(err);
+            return;
+        }
+        if (end)
+            return;
+    }
+}
+
 void PipelineRun::State::WriteLoop()
 {
     if (callbacks.threadStarted)
         callbacks.threadStarted();
     const int64_t total = Total();
     auto last = std::chrono::steady_clock::now();
+    std::thread sound;
+    if (plan.audio == StreamMode::Encode)
+        sound = std::thread([this] { SoundLoop(); });
     Item item;
     while (toWriter.Pop(item)) {
         QString err;
@@ -560,24 +585,31 @@ void PipelineRun::State::WriteLoop()
             ok = out.SendVideo(item.frame.get(), videoChain.SinkTimeBase(), &err);
             break;
         case Item::Audio:
-            ok = out.SendAudio(item.frame.get(), audioChain.SinkTimeBase(), &err);
+            ok = toSound.Push(std::move(item));
             break;
         case Item::CopyVideo:
         case Item::CopyAudio:
             ok = out.WriteCopy(item.packet.get(), item.kind == Item::CopyVideo, &err);
             break;
         case Item::End:
-            ok = out.Finish(true, &err);
+            if (sound.joinable()) {
+                Item end;
+                end.kind = Item::End;
+                toSound.Push(std::move(end));
+                sound.join();
+            }
+            ok = !failed && out.Finish(true, &err);
             if (ok)
                 finishedOk = true;
             break;
         }
         if (!ok) {
-            Fail(err);
-            return;
+            if (!err.isEmpty())
+                Fail(err);
+            break;
         }
         if (item.kind == Item::End)
-            return;
+            break;
         const auto now = std::chrono::steady_clock::now();
         if (callbacks.progress && now - last >= kProgressEvery) {
             last = now;
@@ -586,5 +618,9 @@ void PipelineRun::State::WriteLoop()
                 pos = std::min(pos, total);
             callbacks.progress(pos, total);
         }
+    }
+    if (sound.joinable()) {
+        toSound.Abort();
+        sound.join();
     }
 }

@@ -3,6 +3,7 @@
 #include "services/ui/ycl_button.h"
 #include "tests/support/temp_program_dir.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,10 +67,14 @@ TEST(TYCLButton, AniCrossFadesInStepsOfTen)
     b.show();
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(&b, &enter);
-    QTest::qWait(45);
+    // Catch the first ticks of the fade: spin the event loop until it moves.
+    QElapsedTimer spin;
+    spin.start();
+    while (b.mix() == 0 && spin.elapsed() < 2000)
+        QCoreApplication::processEvents();
     const int m = b.mix();
     EXPECT_GT(m, 0);
-    EXPECT_LT(m, 255);
+    ASSERT_LT(m, 255);
     EXPECT_EQ(m % 10, 0);
     // Mid-fade the face mixes the two states with the (i × j) >> 8 table.
     const QRgb face = b.currentFace().pixel(2, 2);

@@ -1,5 +1,7 @@
 // Shape layers: rotation of stored points, keys, painting with opacity and
 // the editor's decorations, and the hit test, checked on pixels and points.
+#include "watermark/layers/compositor.h"
+#include "watermark/layers/image_layer.h"
 #include "watermark/layers/shape_geometry.h"
 #include "watermark/layers/sign_layer.h"
 
@@ -261,4 +263,30 @@ TEST(ShapeGeometry, SplineEndsOnTheLastPointAndEllipseCloses)
     EXPECT_EQ(e.front(), e.back());
     for (const QPointF& p : e) // on the ellipse within a fraction of a pixel
         EXPECT_NEAR(std::pow((p.x() - 50) / 50, 2) + std::pow((p.y() - 30) / 30, 2), 1.0, 0.01);
+}
+
+// A picture and a shape in one stack: the compositor draws the last index
+// first, so the layer at index 0 covers the other where they overlap.
+TEST(SignLayer, StackedWithAPictureTheTopLayerCovers)
+{
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    TLayerList stack;
+    auto image = std::make_unique<TImageLayer>(picture, QString(), QImage());
+    image->Settings.PosX = 10;
+    image->Settings.PosY = 10;
+    auto shape = Shape(stRectangle, {{20, 20}, {80, 80}});
+    shape->Settings.Filled = true;
+    shape->Settings.FillColor = Red;
+    stack.push_back(std::move(shape)); // index 0: on top
+    stack.push_back(std::move(image));
+    QImage f = Black();
+    CompositeFrame(stack, f, 0);
+    EXPECT_EQ(f.pixel(30, 30), qRgb(255, 0, 0));               // both: the shape on top
+    EXPECT_GT(qBlue(f.pixel(15, 15)), 250);                    // the picture alone
+    std::swap(stack[0], stack[1]);
+    f = Black();
+    CompositeFrame(stack, f, 0);
+    EXPECT_GT(qBlue(f.pixel(30, 30)), 250);                    // now the picture is on top
+    EXPECT_EQ(qRed(f.pixel(30, 30)), 0);                       // the shape's red is gone
 }

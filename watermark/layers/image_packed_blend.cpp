@@ -86,6 +86,7 @@ void PackedBlend(QImage& frame, int x, int y, const TPackedPicture& picture, con
 TPackedCanvas TPackedCanvas::Plain(int w, int h)
 {
     TPackedCanvas c;
+    c.Identity = true;
     c.X.resize(std::max(0, w));
     c.Y.resize(std::max(0, h));
     for (int i = 0; i < w; ++i)
@@ -132,23 +133,51 @@ inline uint32_t Bilinear(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11,
 
 } // namespace
 
-void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
-                        int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot)
+namespace {
+
+// The four neighbours of canvas pixel (ix, iy): through the maps for a tiled
+// canvas (gaps read as 0: black and transparent), directly for the picture.
+struct TMappedFetch {
+    const int* mapX;
+    const int* mapY;
+    const uint32_t* const* rows;
+    int extW, extH;
+    void operator()(int ix, int iy, uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) const
+    {
+        const int ix1 = std::min(ix + 1, extW - 1), iy1 = std::min(iy + 1, extH - 1);
+        const int sx0 = mapX[ix], sx1 = mapX[ix1], sy0 = mapY[iy], sy1 = mapY[iy1];
+        p00 = (sx0 >= 0 && sy0 >= 0) ? rows[sy0][sx0] : 0;
+        p01 = (sx1 >= 0 && sy0 >= 0) ? rows[sy0][sx1] : 0;
+        p10 = (sx0 >= 0 && sy1 >= 0) ? rows[sy1][sx0] : 0;
+        p11 = (sx1 >= 0 && sy1 >= 0) ? rows[sy1][sx1] : 0;
+    }
+};
+
+struct TDirectFetch {
+    const uint32_t* base;
+    qsizetype stride; // in pixels
+    int extW, extH;
+    void operator()(int ix, int iy, uint32_t& p00, uint32_t& p01, uint32_t& p10, uint32_t& p11) const
+    {
+        const uint32_t* p = base + iy * stride + ix;
+        const int dx = ix + 1 < extW ? 1 : 0; // the last column and row repeat
+        const qsizetype dy = iy + 1 < extH ? stride : 0;
+        p00 = p[0];
+        p01 = p[dx];
+        p10 = p[dy];
+        p11 = p[dy + dx];
+    }
+};
+
+template <class Fetch>
+void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opacity, double angleCcwDeg,
+                QPointF destPivot, QPointF canvasPivot)
 {
-    const int extW = int(canvas.X.size()), extH = int(canvas.Y.size());
-    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0 || extW < 1 || extH < 1)
-        return;
     const int lift = std::min(opacity, 255) - 255;
     const double rad = angleCcwDeg * std::numbers::pi / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
     const int64_t du = std::llround(c * 65536.0), dv = std::llround(s * 65536.0);
     const int64_t uMax = int64_t(extW - 1) << 16, vMax = int64_t(extH - 1) << 16;
-    const int* mapX = canvas.X.data();
-    const int* mapY = canvas.Y.data();
-    const int rows = picture.Combined.height();
-    std::vector<const uint32_t*> sourceRows(rows);
-    for (int r = 0; r < rows; ++r)
-        sourceRows[r] = reinterpret_cast<const uint32_t*>(picture.Combined.constScanLine(r));
     const int frameW = frame.width(), frameH = frame.height();
     uint8_t* frameBits = frame.bits();
     const qsizetype stride = frame.bytesPerLine();
@@ -194,13 +223,8 @@ void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPac
                 for (int X = xs; X <= xe; ++X, u += du, v += dv, d += 4) {
                     if (u < 0 || v < 0 || u > uMax || v > vMax)
                         continue;
-                    const int ix = int(u >> 16), iy = int(v >> 16);
-                    const int ix1 = std::min(ix + 1, extW - 1), iy1 = std::min(iy + 1, extH - 1);
-                    const int sx0 = mapX[ix], sx1 = mapX[ix1], sy0 = mapY[iy], sy1 = mapY[iy1];
-                    const uint32_t p00 = (sx0 >= 0 && sy0 >= 0) ? sourceRows[sy0][sx0] : 0;
-                    const uint32_t p01 = (sx1 >= 0 && sy0 >= 0) ? sourceRows[sy0][sx1] : 0;
-                    const uint32_t p10 = (sx0 >= 0 && sy1 >= 0) ? sourceRows[sy1][sx0] : 0;
-                    const uint32_t p11 = (sx1 >= 0 && sy1 >= 0) ? sourceRows[sy1][sx1] : 0;
+                    uint32_t p00, p01, p10, p11;
+                    fetch(int(u >> 16), int(v >> 16), p00, p01, p10, p11);
                     if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0)
                         continue; // transparent here: tile gaps and clear parts of the picture
                     const uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
@@ -216,4 +240,32 @@ void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPac
             }
         }
     }
+}
+
+} // namespace
+
+void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
+                        int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot)
+{
+    const int extW = int(canvas.X.size()), extH = int(canvas.Y.size());
+    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0 || extW < 1 || extH < 1)
+        return;
+    const QImage& source = picture.Combined;
+    if (canvas.Identity && extW <= source.width() && extH <= source.height()) {
+        const TDirectFetch fetch{reinterpret_cast<const uint32_t*>(source.constBits()),
+                                 source.bytesPerLine() / 4, extW, extH};
+        TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
+        return;
+    }
+    std::vector<const uint32_t*> rows(source.height());
+    for (int r = 0; r < source.height(); ++r)
+        rows[r] = reinterpret_cast<const uint32_t*>(source.constScanLine(r));
+    // Map entries beyond the picture would read outside it: treat as gaps.
+    TPackedCanvas checked = canvas;
+    for (int& x : checked.X)
+        x = x < source.width() ? x : -1;
+    for (int& y : checked.Y)
+        y = y < source.height() ? y : -1;
+    const TMappedFetch fetch{checked.X.data(), checked.Y.data(), rows.data(), extW, extH};
+    TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
 }

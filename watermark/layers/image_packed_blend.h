@@ -35,6 +35,7 @@ bool PackedBlendSupports(const QImage& frame);
 struct TPackedCanvas {
     std::vector<int> X;
     std::vector<int> Y;
+    bool Identity = false; // the picture itself: the walk skips the maps
     static TPackedCanvas Plain(int w, int h);
     static TPackedCanvas Tiled(int w, int h, int periodX, int periodY, int canvasW, int canvasH);
 };
