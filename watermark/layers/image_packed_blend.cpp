@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <numbers>
 
+// Packed pixels are handled as 32-bit words with blue in the low byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-endian words");
+
 namespace {
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -42,16 +45,15 @@ TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = c.constScanLine(y);
         const uint8_t* m = g.constScanLine(y);
-        uint8_t* pc = p.Colour.scanLine(y);
-        uint8_t* pa = p.Alpha.scanLine(y);
-        uint8_t* pm = p.Combined.scanLine(y);
+        auto* pc = reinterpret_cast<uint32_t*>(p.Colour.scanLine(y));
+        auto* pa = reinterpret_cast<uint32_t*>(p.Alpha.scanLine(y));
+        auto* pm = reinterpret_cast<uint32_t*>(p.Combined.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            pc[4 * x] = pm[4 * x] = s[3 * x];
-            pc[4 * x + 1] = pm[4 * x + 1] = s[3 * x + 1];
-            pc[4 * x + 2] = pm[4 * x + 2] = s[3 * x + 2];
-            pc[4 * x + 3] = 0xFF;
-            pa[4 * x] = pa[4 * x + 1] = pa[4 * x + 2] = pm[4 * x + 3] = m[x];
-            pa[4 * x + 3] = 0;
+            // Words with blue in the low byte (little-endian, as asserted below).
+            const uint32_t rgb = uint32_t(s[3 * x]) | uint32_t(s[3 * x + 1]) << 8 | uint32_t(s[3 * x + 2]) << 16;
+            pc[x] = 0xFF000000u | rgb;
+            pa[x] = uint32_t(m[x]) * 0x010101u;
+            pm[x] = uint32_t(m[x]) << 24 | rgb;
         }
     }
     return p;
@@ -109,9 +111,6 @@ TPackedCanvas TPackedCanvas::Tiled(int w, int h, int periodX, int periodY, int c
         c.Y[i] = i % periodY < h ? i % periodY : -1;
     return c;
 }
-
-// The rotated walk reads a pixel as one 32-bit word, blue in the low byte.
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-endian words");
 
 namespace {
 
