@@ -2,7 +2,8 @@
 // The layer is drawn repeatedly at advancing times, as in a render. With
 // animated 0 the layer stands still (the usual watermark): after the first
 // frames only the per-frame work remains (key evaluation, blends, the moving
-// scroll text). With animated 1 keys move and turn it on every frame.
+// scroll text). With animated 1 keys move it on every frame; with animated 2
+// they move and turn it.
 #include "watermark/layers/compositor.h"
 #include "watermark/layers/text_layer.h"
 
@@ -66,15 +67,16 @@ void BM_Compositor(benchmark::State& state)
     TLayerList layers;
     layers.push_back(MakeLayer(static_cast<Mode>(state.range(0))));
     if (state.range(1)) {
-        // Animated: keys move the block and turn it on every frame, so no
-        // rendered picture can be kept from one frame to the next.
+        // Animated: keys move the block on every frame (1), or move and turn
+        // it (2), so the layer's picture cannot be kept as a whole.
         auto* layer = static_cast<TTextLayer*>(layers.back().get());
         TMyTEXT_LAYER& s = layer->Settings;
         const TMyTEXT_LAYER start = s;
         s.KeyTime = 0;
         layer->AddKey();
         s.PosX += 30;
-        s.RotationTotal += 3600;
+        if (state.range(1) == 2)
+            s.RotationTotal += 3600;
         s.KeyTime = 3600LL * 1000000;
         layer->AddKey();
         s = start;
@@ -108,7 +110,7 @@ void BM_FrameCopy(benchmark::State& state)
 
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Compositor)
-    ->ArgsProduct({{Plain, ShadowStroke, Arc, Scroll, Tile}, {0, 1}})
+    ->ArgsProduct({{Plain, ShadowStroke, Arc, Scroll, Tile}, {0, 1, 2}})
     ->ArgNames({"mode", "animated"})
     ->Unit(benchmark::kMillisecond);
 

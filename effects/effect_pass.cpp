@@ -4,6 +4,8 @@
 #include "effects/effect_steps.h"
 #include "effects/old_film_composite.h"
 
+#include <algorithm>
+
 namespace {
 
 bool AllZero(const TEffect_values& v)
@@ -59,12 +61,16 @@ bool ApplyEffects(QImage& frame, TEffectBlock& item, TEffectContext& context, Ef
         item.EffectRect = {0, 0, frame.width(), frame.height()};
     if (AllZero(item))
         return true;
+    // The region is limited to the frame: one chosen on a frame of another
+    // size never reaches outside this one.
     const TEffectRect& r = item.EffectRect;
-    if (r.right <= r.left || r.bottom <= r.top)
+    const int left = std::clamp(r.left, 0, frame.width());
+    const int right = std::clamp(r.right, 0, frame.width());
+    const int top = std::clamp(r.top, 0, frame.height());
+    const int bottom = std::clamp(r.bottom, 0, frame.height());
+    if (right <= left || bottom <= top)
         return true;
-    const QRect region = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top) & frame.rect();
-    if (region.isEmpty())
-        return true;
+    const QRect region(left, top, right - left, bottom - top);
     TWorkPicture& picture = context.WorkPicture();
     picture.LoadFrom(frame, region, true);
     if (item.OldFilm != 0)

@@ -31,14 +31,24 @@ void ApplyTable(TWorkPicture& picture, const TByteTable& table)
 void ApplyCurves(TWorkPicture& picture, const TByteTable& blue, const TByteTable& green,
                  const TByteTable& red)
 {
-    const int w = picture.Width();
+    const int n = 3 * picture.Width();
+    const uint8_t* t[3] = {blue.data(), green.data(), red.data()};
     for (int y = 0; y < picture.Height(); ++y) {
         uint8_t* p = picture.Row(y);
-        for (int x = 0; x < w; ++x, p += 3) {
-            p[0] = blue[p[0]];
-            p[1] = green[p[1]];
-            p[2] = red[p[2]];
+        int i = 0;
+        // Eight pixels (three eight-byte words) per step; byte k of the step
+        // belongs to channel k mod 3.
+        for (; i + 24 <= n; i += 24) {
+            uint64_t v[3];
+            std::memcpy(v, p + i, 24);
+            uint64_t out[3] = {0, 0, 0};
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 8; ++k)
+                    out[j] |= static_cast<uint64_t>(t[(8 * j + k) % 3][(v[j] >> (8 * k)) & 0xff]) << (8 * k);
+            std::memcpy(p + i, out, 24);
         }
+        for (; i < n; ++i)
+            p[i] = t[i % 3][p[i]];
     }
 }
 

@@ -49,12 +49,25 @@ void RunQuorvaneSteps(TWorkPicture& p, const TEffectBlock& b, TEffectRandom& ran
 {
     if (p.IsEmpty())
         return;
-    if (b.Brightness != 0)
-        ApplyTable(p, BrightnessCurve(b.Brightness));
-    if (b.Mosaic != 0)
-        Mosaic(p, b.Mosaic);
-    if (b.Contrast != 0)
-        ApplyTable(p, ContrastCurve(b.Contrast));
+    // Mosaic only copies pixels, so it commutes with the per-byte curves:
+    // brightness and contrast then go through one table in one pass.
+    if (b.Brightness != 0 && b.Contrast != 0) {
+        const TByteTable bright = BrightnessCurve(b.Brightness);
+        const TByteTable contrast = ContrastCurve(b.Contrast);
+        TByteTable both;
+        for (int i = 0; i < 256; ++i)
+            both[i] = contrast[bright[i]];
+        ApplyTable(p, both);
+        if (b.Mosaic != 0)
+            Mosaic(p, b.Mosaic);
+    } else {
+        if (b.Brightness != 0)
+            ApplyTable(p, BrightnessCurve(b.Brightness));
+        if (b.Mosaic != 0)
+            Mosaic(p, b.Mosaic);
+        if (b.Contrast != 0)
+            ApplyTable(p, ContrastCurve(b.Contrast));
+    }
     if (b.Saturation != 0 && b.OldFilm == 0)
         Saturate(p, b.Saturation + 256);
     if (b.Blur > 0)

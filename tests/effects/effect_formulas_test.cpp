@@ -150,6 +150,23 @@ TEST(EffectPointOps, CurvesReachTheirOwnChannelOnly)
     for (size_t i = 2; i < expected.size(); i += 3)
         expected[i] = 0;
     EXPECT_EQ(ImageBytes(p.Image()), expected);
+
+    // Wider rows go eight pixels at a time: each byte keeps its own curve.
+    const TByteTable curves[3] = {BrightnessCurve(90), ContrastCurve(60), BrightnessCurve(-40)};
+    for (int w : {8, 13, 29}) {
+        const Bytes in = RandomBytes(3 * w * 2, 70 + w);
+        TWorkPicture wide = MakePicture(w, 2, in, false);
+        ApplyCurves(wide, curves[0], curves[1], curves[2]);
+        Bytes want = in;
+        for (size_t i = 0; i < want.size(); ++i)
+            want[i] = curves[i % 3][in[i]];
+        EXPECT_EQ(ImageBytes(wide.Image()), want) << "width " << w;
+        TWorkPicture one = MakePicture(w, 2, in, true);
+        ApplyTable(one, curves[1]);
+        for (size_t i = 0; i < want.size(); ++i)
+            want[i] = curves[1][in[i]];
+        EXPECT_EQ(ImageBytes(one.Image()), want) << "width " << w;
+    }
 }
 
 TEST(EffectPointOps, MosaicBlocksAndSamples)

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -161,6 +162,13 @@ TEST(EffectPass, QuorvaneRegion)
     ApplyEffects(small, b, context);
     EXPECT_EQ(small.pixel(5, 3), qRgb(0, 0, 0));
     EXPECT_EQ(small.pixel(3, 3), smallBefore.pixel(3, 3));
+    b.EffectRect = {INT_MIN, INT_MIN, INT_MAX, 1};
+    QImage extreme = smallBefore.copy();
+    ApplyEffects(extreme, b, context);
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(extreme.pixel(x, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(extreme.pixel(x, 1), smallBefore.pixel(x, 1));
+    }
     for (TEffectRect r : {TEffectRect{3, 3, 3, 4}, TEffectRect{5, 1, 2, 3}, TEffectRect{7, 5, 9, 9}}) {
         b.EffectRect = r;
         QImage f = smallBefore.copy();

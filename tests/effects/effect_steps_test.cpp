@@ -111,6 +111,20 @@ TEST(EffectSteps, QuorvaneChannelCurvesComeLast)
     EXPECT_EQ(RunQuorvane(Grey({100, 255}), 2, 1, c), Grey({0, 255}));
 }
 
+TEST(EffectSteps, QuorvaneCurvesAroundMosaicAsSeparateSteps)
+{
+    const Bytes in = RandomBytes(3 * 11 * 7, 12);
+    TEffectBlock b;
+    b.Brightness = 70;
+    b.Mosaic = 3;
+    b.Contrast = -150;
+    TWorkPicture manual = MakePicture(11, 7, in, true);
+    ApplyTable(manual, BrightnessCurve(70));
+    Mosaic(manual, 3);
+    ApplyTable(manual, ContrastCurve(-150));
+    EXPECT_EQ(RunQuorvane(in, 11, 7, b), ImageBytes(manual.Image()));
+}
+
 TEST(EffectSteps, StorageOrderDiffersBetweenPrograms)
 {
     // The same 5 × 3 picture with mosaic 2: tessaline's grid starts at the

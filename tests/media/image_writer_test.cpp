@@ -2,13 +2,13 @@
 // targets give an error and no file.
 #include "media/image_writer.h"
 #include "media/media_decoder.h"
+#include "tests/support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -196,36 +196,10 @@ TEST(ImageWriter, NeverReplacesAFileUnlessAsked)
 // folder permissions do not bind; returns the error text ("" on success).
 QString SaveAsUnprivileged(const QString& path)
 {
-    auto attempt = [&] {
+    return RunUnprivileged([&] {
         ImageWriter writer;
         return writer.Save(Picture(), path) ? QString() : writer.errorText();
-    };
-    if (geteuid() != 0)
-        return attempt();
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        const QByteArray err = attempt().toUtf8();
-        if (write(fds[1], err.constData(), err.size()) < 0)
-            _exit(3);
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray out;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed";
-    return QString::fromUtf8(out);
+    });
 }
 
 TEST(ImageWriter, ReadOnlyFolderGivesAnErrorAndNoFile)

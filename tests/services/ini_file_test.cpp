@@ -1,10 +1,10 @@
 #include "services/ini_file.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/temp_program_dir.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -95,36 +95,10 @@ TEST(IniFile, LineBreakInValueCannotAddLines)
 // whom folder permissions do not bind; returns the error text ("" on success).
 QString WriteAsUnprivileged(const QString& path)
 {
-    auto attempt = [&] {
+    return RunUnprivileged([&] {
         IniFile ini(path);
         return ini.WriteInteger("Setup", "ThreadMode", 4) ? QString() : ini.lastError();
-    };
-    if (geteuid() != 0)
-        return attempt();
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        const QByteArray err = attempt().toUtf8();
-        if (write(fds[1], err.constData(), err.size()) < 0)
-            _exit(3);
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray out;
-    char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed";
-    return QString::fromUtf8(out);
+    });
 }
 
 TEST(IniFile, ReadOnlyFolderReportsPathAndKeepsFile)

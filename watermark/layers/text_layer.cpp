@@ -62,30 +62,56 @@ void TTextLayer::Draw(QImage& frame, bool final, int64_t time)
         DrawNormal(frame, b);
 }
 
-void TTextLayer::PaintCached(QImage& frame, TPaintList&& items)
+void TTextLayer::PaintLines(QImage& frame, std::vector<TPlacedItems>&& lines)
 {
-    // A layer that paints the same outlines at the same places in the same
-    // colours as on the frame before (a still layer) is rendered once into a
-    // picture that is then stamped on every frame; a moving one is painted
-    // straight onto the frame.
-    const bool still = items == LastItems && frame.size() == SpriteFrameSize;
-    if (!still) {
+    bool sameItems = lines.size() == LastLines.size() && frame.size() == SpriteFrameSize;
+    bool samePens = sameItems;
+    for (size_t i = 0; sameItems && i < lines.size(); ++i) {
+        sameItems = lines[i].Items == LastLines[i].Items;
+        samePens = samePens && lines[i].Pen == LastLines[i].Pen;
+    }
+    samePens = samePens && sameItems;
+    SpriteFrameSize = frame.size();
+
+    if (!sameItems) {
+        // New outlines or colours (a turning or fading layer): painted
+        // straight onto the frame.
         Sprite = QImage();
         SpriteEmpty = false;
-        SpriteFrameSize = frame.size();
         QPainter p(&frame);
-        PaintItems(p, items);
-        LastItems = std::move(items);
+        for (const TPlacedItems& line : lines)
+            PaintItems(p, line.Items, line.Pen.x(), line.Pen.y());
+        LastLines = std::move(lines);
         return;
     }
+    if (!samePens) {
+        // The same lines moved: each is rendered once per quarter-pixel
+        // phase and stamped.
+        Sprite = QImage();
+        SpriteEmpty = false;
+        Sprites.BeginFrame();
+        QPainter p(&frame);
+        for (const TPlacedItems& line : lines)
+            Sprites.Paint(p, line.Items, line.Pen.x(), line.Pen.y());
+        LastLines = std::move(lines);
+        return;
+    }
+    // A still layer (the same as on the frame before): rendered once into a
+    // picture that is stamped on every frame.
     if (Sprite.isNull() && !SpriteEmpty) {
-        const QRect r = PaintBounds(LastItems) & frame.rect();
+        TPaintList all;
+        for (const TPlacedItems& line : LastLines)
+            for (TPaintItem item : line.Items) {
+                item.Transform *= QTransform::fromTranslate(line.Pen.x(), line.Pen.y());
+                all.push_back(std::move(item));
+            }
+        const QRect r = PaintBounds(all) & frame.rect();
         SpriteEmpty = r.isEmpty();
         if (!SpriteEmpty) {
             Sprite = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
             Sprite.fill(Qt::transparent);
             QPainter sp(&Sprite);
-            PaintItems(sp, LastItems, -r.x(), -r.y());
+            PaintItems(sp, all, -r.x(), -r.y());
             SpritePos = r.topLeft();
         }
     }
@@ -126,31 +152,36 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
     const int so = s.ShadowOffset;
     const bool arc = s.ArcOn && !s.StrokeOn; // the outline style takes precedence
 
-    TPaintList p;
+    // Each line's outlines are placed for a pen at (0, 0) (an arc line: its
+    // centre), so a layer that only moves paints the same lists again.
+    std::vector<TPlacedItems> placed;
+    placed.reserve(b.N);
     for (int j = 0; j < b.N; ++j) {
         const QString& line = Lines[j];
         const int d = AlignOffset(line, b.BW);
         QPointF pen(b.X0 + d, b.Y0 + static_cast<double>(j) * lh);
         if (b.R != 0 && !arc) // the whole block turns rigidly about its centre
             pen = TurnCcw(pen, centre, static_cast<double>(b.R));
+        TPlacedItems item;
+        TPaintList& p = item.Items;
         if (s.StrokeOn) {
             if (s.ShadowOn)
-                FontCache.DrawAndOutline(p, pen.x() + so, pen.y() + so, line,
-                                         WinColor(s.ShadowColor, s.StrokeFill ? half : 0),
+                FontCache.DrawAndOutline(p, so, so, line, WinColor(s.ShadowColor, s.StrokeFill ? half : 0),
                                          WinColor(s.ShadowColor, half), s.StrokeWidth);
-            FontCache.DrawAndOutline(p, pen.x(), pen.y(), line, WinColor(s.StrokeFillColor, s.StrokeFill ? b.A : 0),
-                                     g, s.StrokeWidth);
+            FontCache.DrawAndOutline(p, 0, 0, line, WinColor(s.StrokeFillColor, s.StrokeFill ? b.A : 0), g,
+                                     s.StrokeWidth);
         } else if (arc) {
             FontCache.SetAngle(0);
             const double cx = b.X0 + d, cy = b.Y0;
+            pen = QPointF(cx, cy);
             s.DrawnRect = {RoundHalfEvenInt(cx) - s.ArcRadiusX, RoundHalfEvenInt(cy) - s.ArcRadiusY,
                            RoundHalfEvenInt(cx) + s.ArcRadiusX, RoundHalfEvenInt(cy) + s.ArcRadiusY};
             const int h = j * lh; // each further line sits on a smaller ellipse
             if (s.ArcRadiusX - h <= 0 || s.ArcRadiusY - h <= 0)
                 continue; // no ellipse left for this line
-            QPolygonF path = ArcPolyline(cx, cy, s.ArcRadiusX - h, s.ArcRadiusY - h, s.ArcStart, s.ArcEnd);
+            QPolygonF path = ArcPolyline(0, 0, s.ArcRadiusX - h, s.ArcRadiusY - h, s.ArcStart, s.ArcEnd);
             if (b.R != 0)
-                TurnCcw(path, QPointF(cx, cy), static_cast<double>(b.R));
+                TurnCcw(path, QPointF(0, 0), static_cast<double>(b.R));
             if (s.ShadowOn) {
                 path.translate(so, so);
                 FontCache.DrawAlongPath(p, path, line, WinColor(s.ShadowColor, half));
@@ -159,11 +190,13 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
             FontCache.DrawAlongPath(p, path, line, g);
         } else {
             if (s.ShadowOn)
-                FontCache.Draw(p, pen.x() + so, pen.y() + so, line, WinColor(s.ShadowColor, half));
-            FontCache.Draw(p, pen.x(), pen.y(), line, g);
+                FontCache.Draw(p, so, so, line, WinColor(s.ShadowColor, half));
+            FontCache.Draw(p, 0, 0, line, g);
         }
+        item.Pen = pen;
+        placed.push_back(std::move(item));
     }
-    PaintCached(frame, std::move(p));
+    PaintLines(frame, std::move(placed));
     if (arc)
         return;
 

@@ -16,7 +16,9 @@
 #include "watermark/layers/text_engine.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QStringList>
+#include <vector>
 
 // The offset of a line of width lineWidth inside a block of blockWidth:
 // 0 when left-aligned or when the line is not narrower; blockWidth −
@@ -71,18 +73,23 @@ private:
 
     int AlignOffset(const QString& line, int blockWidth);
     void DrawNormal(QImage& frame, const TBlock& b);
-    void PaintCached(QImage& frame, TPaintList&& items);
+    // One line's outlines, placed for a pen at (0, 0), and its pen.
+    struct TPlacedItems {
+        TPaintList Items;
+        QPointF Pen;
+    };
+    void PaintLines(QImage& frame, std::vector<TPlacedItems>&& lines);
     void DrawScroll(QImage& frame, bool final, const TBlock& b);
     void DrawTile(QImage& frame, const TBlock& b);
     void BuildTileCell(const TBlock& b);
 
-    TPaintList LastItems;    // normal mode: what the last Draw painted
-    QImage Sprite;           // normal mode: LastItems as a premultiplied picture
-    bool SpriteEmpty = false; // LastItems paint nothing inside the frame
+    std::vector<TPlacedItems> LastLines; // normal mode: what the last Draw painted
+    QImage Sprite;            // normal mode: LastLines as a premultiplied picture
+    bool SpriteEmpty = false; // LastLines paint nothing inside the frame
     QPoint SpritePos;
     QSize SpriteFrameSize;
     QImage ScrollMask;   // the scroll window's mask (reused)
-    TSpriteCache Sprites; // scroll mode: the lines' pictures
+    TSpriteCache Sprites; // moving and scrolling lines' pictures
     QImage TileColor;    // one tile: colours and mask
     QImage TileMask;
     TTileKey TileKey;
