@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 PipelineHook::PipelineHook(int bits, HookFunction hook, std::function<void()> threadStarted)
@@ -57,7 +58,7 @@ bool PipelineHook::Run(AVFrame* frame, int number, int64_t timeUs, QString* erro
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
     const int pitch = int(picture.bytesPerLine());
     uchar* pixels = picture.bits();
-    bool converted = true;
+    std::atomic<bool> converted{true};
     bands->Run([&](int i) {
         int y0, y1;
         BandRows(h, i, n, &y0, &y1);
