@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <numbers>
 
@@ -168,6 +171,48 @@ struct TDirectFetch {
     }
 };
 
+// One frame pixel from its four neighbours: bilinear colour and mask, then
+// a = max(0, mask + opacity - 255) and d += (a (s - d)) >> 8 per channel.
+inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
+                        uint32_t fy, int lift)
+{
+#if defined(__SSE2__)
+    // 16-bit lanes: [p00 | p01] and [p10 | p11], mixed vertically, then the
+    // two halves horizontally, each step rounded.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p01), int(p00)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p10)), zero);
+    const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_set1_epi16(short(256 - fy));
+    const __m128i col = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), round), 8);
+    const __m128i wx1 = _mm_set1_epi16(short(fx)), wx0 = _mm_set1_epi16(short(256 - fx));
+    const __m128i px = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, wx0), _mm_mullo_epi16(_mm_srli_si128(col, 8), wx1)),
+                      round),
+        8);
+    const int a = _mm_extract_epi16(px, 3) + lift;
+    if (a <= 0)
+        return;
+    // (a (s - d)) >> 8 as the high half of (128 a) (2 (s - d)): exact, with
+    // the arithmetic shift's rounding down; the fourth byte has a = 0.
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(*reinterpret_cast<const int*>(d)), zero);
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(px, dst), 1);
+    const __m128i alpha = _mm_set_epi16(0, 0, 0, 0, 0, short(a << 7), short(a << 7), short(a << 7));
+    const __m128i out = _mm_add_epi16(dst, _mm_mulhi_epi16(alpha, diff));
+    *reinterpret_cast<int*>(d) = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+#else
+    const uint32_t px = Bilinear(p00, p01, p10, p11, fx, fy);
+    const int a = int(px >> 24) + lift;
+    if (a <= 0)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const int sv = int((px >> (8 * k)) & 0xFF), dv8 = d[k];
+        d[k] = uint8_t(dv8 + ((a * (sv - dv8)) >> 8));
+    }
+#endif
+}
+
 template <class Fetch>
 void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opacity, double angleCcwDeg,
                 QPointF destPivot, QPointF canvasPivot)
@@ -227,14 +272,7 @@ void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opaci
                     if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0)
                         continue; // transparent here: tile gaps and clear parts of the picture
                     const uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
-                    const uint32_t px = Bilinear(p00, p01, p10, p11, fx, fy);
-                    const int a = int(px >> 24) + lift;
-                    if (a <= 0)
-                        continue;
-                    for (int k = 0; k < 3; ++k) {
-                        const int sv = int((px >> (8 * k)) & 0xFF), dv8 = d[k];
-                        d[k] = uint8_t(dv8 + ((a * (sv - dv8)) >> 8));
-                    }
+                    BlendSample(d, p00, p01, p10, p11, fx, fy, lift);
                 }
             }
         }
