@@ -70,7 +70,7 @@ void CopySideData(const AVCodecContext* enc, AVStream* st)
 
 }  // namespace
 
-PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()) {}
+PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()), audioPkt_(av::MakePacket()) {}
 
 PipelineOutput::~PipelineOutput()
 {
@@ -249,6 +249,13 @@ bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain
     return true;
 }
 
+void PipelineOutput::RaisePosition(int64_t us)
+{
+    int64_t seen = positionUs_.load();
+    while (us > seen && !positionUs_.compare_exchange_weak(seen, us)) {
+    }
+}
+
 QString PipelineOutput::WriteError(int ret) const
 {
     return QStringLiteral("Cannot write %1: %2").arg(fileName_, Why(ret));
@@ -256,6 +263,7 @@ QString PipelineOutput::WriteError(int ret) const
 
 bool PipelineOutput::Write(AVPacket* pkt, QString* error)
 {
+    std::lock_guard lock(muxMutex_);
     const int ret = av_interleaved_write_frame(oc_.get(), pkt);
     if (ret < 0 || (oc_->pb && oc_->pb->error < 0)) {
         *error = WriteError(ret < 0 ? ret : oc_->pb->error);
@@ -265,24 +273,23 @@ bool PipelineOutput::Write(AVPacket* pkt, QString* error)
     return true;
 }
 
-bool PipelineOutput::Drain(AVCodecContext* enc, AVStream* st, QString* error)
+bool PipelineOutput::Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt, QString* error)
 {
     for (;;) {
-        int ret = avcodec_receive_packet(enc, pkt_.get());
+        int ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return true;
         if (ret < 0) {
             *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(enc->codec->name), Why(ret));
             return false;
         }
-        pkt_->stream_index = st->index;
-        av_packet_rescale_ts(pkt_.get(), enc->time_base, st->time_base);
-        if (pkt_->pts != AV_NOPTS_VALUE) {
-            const int64_t us = av_rescale_q(pkt_->pts + pkt_->duration, st->time_base, AV_TIME_BASE_Q);
-            if (us > positionUs_.load())
-                positionUs_.store(us);
+        pkt->stream_index = st->index;
+        av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+        if (pkt->pts != AV_NOPTS_VALUE) {
+            const int64_t us = av_rescale_q(pkt->pts + pkt->duration, st->time_base, AV_TIME_BASE_Q);
+            RaisePosition(us);
         }
-        if (!Write(pkt_.get(), error))
+        if (!Write(pkt, error))
             return false;
     }
 }
@@ -302,7 +309,7 @@ bool PipelineOutput::SendVideo(AVFrame* frame, AVRational timeBase, QString* err
                      .arg(QLatin1String(videoEnc_->codec->name), Why(ret));
         return false;
     }
-    return Drain(videoEnc_.get(), videoSt_, error);
+    return Drain(videoEnc_.get(), videoSt_, pkt_.get(), error);
 }
 
 bool PipelineOutput::EncodeAudio(AVFrame* frame, QString* error)
@@ -312,7 +319,7 @@ bool PipelineOutput::EncodeAudio(AVFrame* frame, QString* error)
         *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(audioEnc_->codec->name), Why(ret));
         return false;
     }
-    return Drain(audioEnc_.get(), audioSt_, error);
+    return Drain(audioEnc_.get(), audioSt_, audioPkt_.get(), error);
 }
 
 bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* error)
@@ -321,8 +328,11 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
     const AVRational tb = enc->time_base;
     if (frame && frame->pts != AV_NOPTS_VALUE)
         frame->pts = av_rescale_q(frame->pts, timeBase, tb);
-    if (!fifo_)
+    if (!fifo_) {
+        if (!frame)
+            audioDrained_ = true;
         return EncodeAudio(frame, error);
+    }
     // Encoders with a fixed frame size get exactly that many samples per
     // frame; the last short frame is the only one allowed.
     if (frame) {
@@ -353,7 +363,10 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
         if (!EncodeAudio(chunk, error))
             return false;
     }
-    return frame ? true : EncodeAudio(nullptr, error);
+    if (frame)
+        return true;
+    audioDrained_ = true;
+    return EncodeAudio(nullptr, error);
 }
 
 bool PipelineOutput::WriteCopy(AVPacket* pkt, bool video, QString* error)
@@ -376,8 +389,7 @@ bool PipelineOutput::WriteCopy(AVPacket* pkt, bool video, QString* error)
     const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     if (t != AV_NOPTS_VALUE) {
         const int64_t us = av_rescale_q(t + pkt->duration, st->time_base, AV_TIME_BASE_Q);
-        if (us > positionUs_.load())
-            positionUs_.store(us);
+        RaisePosition(us);
     }
     return Write(pkt, error);
 }
@@ -390,7 +402,7 @@ bool PipelineOutput::Finish(bool flush, QString* error)
     if (flush) {
         if (videoEnc_)
             ok = SendVideo(nullptr, videoEnc_->time_base, error);
-        if (ok && audioEnc_)
+        if (ok && audioEnc_ && !audioDrained_)
             ok = SendAudio(nullptr, audioEnc_->time_base, error);
     }
     const int ret = av_write_trailer(oc_.get());

@@ -5,12 +5,15 @@
 // encoder's frame size. Write errors (a full disk) are reported, never
 // ignored.
 //
-// Owned by one task; after Open, used from the task's writing thread only.
+// Owned by one task. After Open the picture side (SendVideo, WriteCopy,
+// Finish) is used from the task's writing thread and the sound side
+// (SendAudio) from its sound thread; the muxer is shared under a lock.
 #include "media/av_util.h"
 #include "media/option_plan.h"
 
 #include <QString>
 #include <atomic>
+#include <mutex>
 
 struct AVAudioFifo;
 class FilterChain;
@@ -34,7 +37,8 @@ public:
     // Writes one copied packet (the input stream's time base; times already
     // counted from the cut start).
     bool WriteCopy(AVPacket* packet, bool video, QString* error);
-    // Drains the encoders (when flush) and writes the trailer.
+    // Drains the encoders (when flush; the sound encoder only when SendAudio
+    // has not drained it already) and writes the trailer.
     bool Finish(bool flush, QString* error);
 
     bool HeaderWritten() const { return headerWritten_; }
@@ -46,10 +50,11 @@ public:
 private:
     bool OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
     bool OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
-    bool Drain(AVCodecContext* enc, AVStream* st, QString* error);
+    bool Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt, QString* error);
     bool Write(AVPacket* pkt, QString* error);
     bool EncodeAudio(AVFrame* frame, QString* error);
     QString WriteError(int ret) const;
+    void RaisePosition(int64_t us);
 
     QString fileName_;
     av::OutputPtr oc_;
@@ -63,10 +68,13 @@ private:
     AVAudioFifo* fifo_ = nullptr;
     int64_t audioNextPts_ = AV_NOPTS_VALUE;
     av::FramePtr audioChunk_;
-    av::PacketPtr pkt_;
+    av::PacketPtr pkt_;       // picture side
+    av::PacketPtr audioPkt_;  // sound side
     bool headerWritten_ = false;
     bool dryRun_ = false;
     std::atomic<int64_t> positionUs_{0};
-    int64_t packets_ = 0;
+    std::mutex muxMutex_;
+    std::atomic<int64_t> packets_{0};
+    std::atomic<bool> audioDrained_{false};
     int64_t videoFrames_ = 0;
 };

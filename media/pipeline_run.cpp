@@ -2,18 +2,12 @@
 
 #include "media/av_util.h"
 #include "media/filter_chain.h"
-#include "media/pipeline_bands.h"
-#include "media/pipeline_convert.h"
+#include "media/pipeline_hook.h"
 #include "media/pipeline_gate.h"
 #include "media/pipeline_input.h"
 #include "media/pipeline_output.h"
 #include "media/pipeline_queue.h"
 #include "services/log.h"
-
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +43,7 @@ struct PipelineRun::State {
 
     PipelineQueue<Item> toHook{kQueueFrames};
     PipelineQueue<Item> toWriter{kQueueFrames};
+    PipelineQueue<Item> toSound{kQueueFrames * 8};  // sound frames are small
     std::mutex errorMutex;
     QString error;
     std::atomic<bool> failed{false};
@@ -64,6 +59,7 @@ struct PipelineRun::State {
         failed = true;
         toHook.Abort();
         toWriter.Abort();
+        toSound.Abort();
     }
 
     // Reading stage.
@@ -82,19 +78,11 @@ struct PipelineRun::State {
 
     // Hook stage.
     void HookLoop();
-    void HookFrame(AVFrame* frame, int number);
-    void Preview(AVFrame* frame);
-    QImage picture;
-    std::unique_ptr<PipelineBands> bands;
-    std::vector<av::SwsPtr> toPicture;  // one per band
-    av::SwsPtr fromPicture;
-    av::SwsPtr toPreview;
-    AVBufferPool* framePool = nullptr;
-    int framePoolSize = 0;
-    ~State() { av_buffer_pool_uninit(&framePool); }
 
-    // Writing stage.
+    // Writing stage, with the sound encoder on a thread of its own so the
+    // picture encoder is never kept waiting.
     void WriteLoop();
+    void SoundLoop();
     bool finishedOk = false;
     int64_t Total() const;
 };
@@ -173,6 +161,7 @@ bool PipelineRun::Run(QString* error, bool* stopped)
     if (!readOk || wasStopped) {
         s.toHook.Abort();
         s.toWriter.Abort();
+        s.toSound.Abort();
     }
     hook.join();
     writer.join();
@@ -388,15 +377,28 @@ void PipelineRun::State::HookLoop()
 {
     if (callbacks.threadStarted)
         callbacks.threadStarted();
+    PipelineHook hook(plan.hookBits, callbacks.hook, callbacks.threadStarted);
+    const bool hooked = plan.hookBits && callbacks.hook;
     int number = 0;
     Item item;
     while (toHook.Pop(item)) {
         if (item.kind == Item::Video) {
-            if (plan.hookBits && callbacks.hook)
-                HookFrame(item.frame.get(), number);
+            AVFrame* frame = item.frame.get();
+            if (hooked) {
+                const int64_t timeUs =
+                    av_rescale_q(frame->pts, videoChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
+                QString error;
+                if (!hook.Run(frame, number, timeUs, &error)) {
+                    Fail(error);
+                    return;
+                }
+            }
             ++number;
-            if (callbacks.wantPreview && callbacks.wantPreview())
-                Preview(item.frame.get());
+            if (callbacks.wantPreview && callbacks.wantPreview()) {
+                const QImage small = hook.Preview(frame);
+                if (!small.isNull())
+                    callbacks.preview(small);
+            }
         }
         const bool end = item.kind == Item::End;
         if (!toWriter.Push(std::move(item)) || end)
@@ -404,146 +406,24 @@ void PipelineRun::State::HookLoop()
     }
 }
 
-// Rows of band i of n: even starts, so 4:2:0 chroma rows split cleanly.
-static void BandRows(int h, int i, int n, int* y0, int* y1)
-{
-    *y0 = int(int64_t(h) * i / n) & ~1;
-    *y1 = i == n - 1 ? h : int(int64_t(h) * (i + 1) / n) & ~1;
-}
-
-void PipelineRun::State::HookFrame(AVFrame* frame, int number)
-{
-    const bool deep = plan.hookBits == 32;
-    const AVPixelFormat rgb = deep ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
-    const QImage::Format qfmt = deep ? QImage::Format_RGB32 : QImage::Format_BGR888;
-    const int w = frame->width, h = frame->height;
-    const AVPixelFormat fmt = AVPixelFormat(frame->format);
-    if (picture.width() != w || picture.height() != h || picture.format() != qfmt)
-        picture = QImage(w, h, qfmt);
-    if (picture.isNull()) {
-        Fail(QStringLiteral("Out of memory for a %1x%2 picture").arg(w).arg(h));
-        return;
-    }
-    if (!bands) {
-        // Helpers for the colour conversions of large pictures.
-        const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-        const int helpers = h >= 64 ? std::clamp(cores / 2 - 1, 0, 3) : 0;
-        bands = std::make_unique<PipelineBands>(helpers, callbacks.threadStarted);
-        toPicture.resize(size_t(bands->Count()));
-    }
-    const int n = bands->Count();
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(fmt);
-    const int pitch = int(picture.bytesPerLine());
-    uchar* pixels = picture.bits();
-    bool converted = true;
-    bands->Run([&](int i) {
-        int y0, y1;
-        BandRows(h, i, n, &y0, &y1);
-        if (y1 <= y0)
-            return;
-        av::SwsPtr& ctx = toPicture[size_t(i)];
-        ctx.reset(sws_getCachedContext(ctx.release(), w, y1 - y0, fmt, w, y1 - y0, rgb, SWS_BICUBIC, nullptr,
-                                       nullptr, nullptr));
-        if (!ctx) {
-            converted = false;
-            return;
-        }
-        const uint8_t* src[4] = {};
-        for (int p = 0; p < 4 && frame->data[p]; ++p) {
-            const int shift = (p == 1 || p == 2) ? desc->log2_chroma_h : 0;
-            src[p] = frame->data[p] + int64_t(y0 >> shift) * frame->linesize[p];
-        }
-        uint8_t* dst[4] = {pixels + int64_t(y0) * pitch, nullptr, nullptr, nullptr};
-        int dstLines[4] = {pitch, 0, 0, 0};
-        sws_scale(ctx.get(), src, frame->linesize, 0, y1 - y0, dst, dstLines);
-    });
-    if (!converted) {
-        Fail(QStringLiteral("Cannot convert %1 pictures for the frame hook").arg(QLatin1String(desc->name)));
-        return;
-    }
-
-    const uchar* before = picture.constBits();
-    const int64_t timeUs =
-        av_rescale_q(frame->pts, videoChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
-    if (!callbacks.hook(picture, number, timeUs)) {
-        picture = QImage();  // the hook may have left it in any state
-        return;
-    }
-    if (picture.constBits() != before || picture.width() != w || picture.height() != h ||
-        picture.format() != qfmt) {
-        // The hook replaced the picture instead of painting on it.
-        if (picture.width() != w || picture.height() != h) {
-            LogMessage(QStringLiteral("The frame hook changed the picture size to %1x%2; frame %3 passes unchanged")
-                           .arg(picture.width()).arg(picture.height()).arg(number));
-            picture = QImage();
-            return;
-        }
-        if (picture.format() != qfmt)
-            picture = picture.convertToFormat(qfmt);
-    }
-    // Every pixel is written anew, so a frame still shared (with the decoder's
-    // reference pictures, or a repeated frame) gets fresh buffers from a pool,
-    // not a copy.
-    if (!av_frame_is_writable(frame)) {
-        const int size = av_image_get_buffer_size(fmt, w, h, 64);
-        if (!framePool || framePoolSize != size) {
-            av_buffer_pool_uninit(&framePool);
-            framePool = av_buffer_pool_init(size_t(size), nullptr);
-            framePoolSize = size;
-        }
-        av::FramePtr fresh = av::MakeFrame();
-        fresh->format = fmt;
-        fresh->width = w;
-        fresh->height = h;
-        fresh->buf[0] = framePool ? av_buffer_pool_get(framePool) : nullptr;
-        if (!fresh->buf[0] || av_frame_copy_props(fresh.get(), frame) < 0) {
-            Fail(QStringLiteral("Out of memory for a %1x%2 picture").arg(w).arg(h));
-            return;
-        }
-        av_image_fill_arrays(fresh->data, fresh->linesize, fresh->buf[0]->data, fmt, w, h, 64);
-        av_frame_unref(frame);
-        av_frame_move_ref(frame, fresh.get());
-    }
-    const uchar* image = picture.constBits();
-    const int pitchOut = int(picture.bytesPerLine());
-    if (frame->format == AV_PIX_FMT_YUV420P) {
-        bands->Run([&](int i) {
-            int y0, y1;
-            BandRows(h, i, n, &y0, &y1);
-            if (y1 <= y0)
-                return;
-            PackedBgrToYuv420(image + int64_t(y0) * pitchOut, pitchOut, deep ? 4 : 3, w, y1 - y0,
-                              frame->data[0] + int64_t(y0) * frame->linesize[0], frame->linesize[0],
-                              frame->data[1] + int64_t(y0 / 2) * frame->linesize[1], frame->linesize[1],
-                              frame->data[2] + int64_t(y0 / 2) * frame->linesize[2], frame->linesize[2]);
-        });
-        return;
-    }
-    fromPicture.reset(sws_getCachedContext(fromPicture.release(), w, h, rgb, w, h, fmt, SWS_BICUBIC, nullptr,
-                                           nullptr, nullptr));
-    const uint8_t* src[4] = {image, nullptr, nullptr, nullptr};
-    const int srcLines[4] = {pitchOut, 0, 0, 0};
-    sws_scale(fromPicture.get(), src, srcLines, 0, h, frame->data, frame->linesize);
-}
-
-void PipelineRun::State::Preview(AVFrame* frame)
-{
-    // Small pictures: the interface shows them in a preview box.
-    const int w = frame->width, h = frame->height;
-    const double k = std::min({1.0, 320.0 / w, 240.0 / h});
-    const int pw = std::max(2, int(w * k)), ph = std::max(2, int(h * k));
-    QImage small(pw, ph, QImage::Format_RGB32);
-    toPreview.reset(sws_getCachedContext(toPreview.release(), w, h, AVPixelFormat(frame->format), pw, ph,
-                                         AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-    if (!toPreview || small.isNull())
-        return;
-    uint8_t* dst[4] = {small.bits(), nullptr, nullptr, nullptr};
-    int dstLines[4] = {int(small.bytesPerLine()), 0, 0, 0};
-    sws_scale(toPreview.get(), frame->data, frame->linesize, 0, h, dst, dstLines);
-    callbacks.preview(small);
-}
-
 // ---- Writing stage -------------------------------------------------------
+
+void PipelineRun::State::SoundLoop()
+{
+    if (callbacks.threadStarted)
+        callbacks.threadStarted();
+    Item item;
+    while (toSound.Pop(item)) {
+        QString err;
+        const bool end = item.kind == Item::End;
+        if (!out.SendAudio(end ? nullptr : item.frame.get(), audioChain.SinkTimeBase(), &err)) {
+            Fail(err);
+            return;
+        }
+        if (end)
+            return;
+    }
+}
 
 void PipelineRun::State::WriteLoop()
 {
@@ -551,6 +431,9 @@ void PipelineRun::State::WriteLoop()
         callbacks.threadStarted();
     const int64_t total = Total();
     auto last = std::chrono::steady_clock::now();
+    std::thread sound;
+    if (plan.audio == StreamMode::Encode)
+        sound = std::thread([this] { SoundLoop(); });
     Item item;
     while (toWriter.Pop(item)) {
         QString err;
@@ -560,24 +443,31 @@ void PipelineRun::State::WriteLoop()
             ok = out.SendVideo(item.frame.get(), videoChain.SinkTimeBase(), &err);
             break;
         case Item::Audio:
-            ok = out.SendAudio(item.frame.get(), audioChain.SinkTimeBase(), &err);
+            ok = toSound.Push(std::move(item));
             break;
         case Item::CopyVideo:
         case Item::CopyAudio:
             ok = out.WriteCopy(item.packet.get(), item.kind == Item::CopyVideo, &err);
             break;
         case Item::End:
-            ok = out.Finish(true, &err);
+            if (sound.joinable()) {
+                Item end;
+                end.kind = Item::End;
+                toSound.Push(std::move(end));
+                sound.join();
+            }
+            ok = !failed && out.Finish(true, &err);
             if (ok)
                 finishedOk = true;
             break;
         }
         if (!ok) {
-            Fail(err);
-            return;
+            if (!err.isEmpty())
+                Fail(err);
+            break;
         }
         if (item.kind == Item::End)
-            return;
+            break;
         const auto now = std::chrono::steady_clock::now();
         if (callbacks.progress && now - last >= kProgressEvery) {
             last = now;
@@ -586,5 +476,9 @@ void PipelineRun::State::WriteLoop()
                 pos = std::min(pos, total);
             callbacks.progress(pos, total);
         }
+    }
+    if (sound.joinable()) {
+        toSound.Abort();
+        sound.join();
     }
 }

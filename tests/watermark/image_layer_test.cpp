@@ -491,3 +491,38 @@ TEST(PackedBlend, MatchesTheSharedMaskedBlend)
         }
     }
 }
+
+// The 32-bit frames of the hooks take the fast path, 24-bit frames the
+// shared blend: both place a turned or tiled picture the same way.
+TEST_F(ImageLayerTest, TurnedAndTiledAlikeOnBothFrameFormats)
+{
+    QImage p(30, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            p.setPixel(x, y, qRgba(x * 8, y * 12, 200, x < 5 ? 0 : 255));
+    const QString file = Save(p, "ramp.png");
+    for (bool tile : {false, true}) {
+        auto layer = Layer(file);
+        layer->Settings.PosX = 30;
+        layer->Settings.PosY = 30;
+        layer->Settings.RotationTotal = 37;
+        layer->Settings.Tile = tile;
+        layer->Settings.TileSpacing = 7;
+        QImage wide = Frame(120, 90, qRgb(20, 40, 60));
+        QImage narrow = wide.convertToFormat(QImage::Format_BGR888);
+        layer->Draw(wide, true, 0);
+        const TDrawnRect r = layer->Settings.DrawnRect;
+        layer->Draw(narrow, true, 0);
+        EXPECT_EQ(layer->Settings.DrawnRect, r);
+        int worst = 0, changed = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const QRgb a = wide.pixel(x, y), b = narrow.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                changed += a != qRgb(20, 40, 60);
+            }
+        EXPECT_LE(worst, 2) << "tile " << tile;
+        EXPECT_GT(changed, tile ? 90 * 120 / 3 : 400) << "tile " << tile;
+    }
+}

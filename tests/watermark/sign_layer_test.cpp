@@ -290,3 +290,22 @@ TEST(SignLayer, StackedWithAPictureTheTopLayerCovers)
     EXPECT_GT(qBlue(f.pixel(30, 30)), 250);                    // now the picture is on top
     EXPECT_EQ(qRed(f.pixel(30, 30)), 0);                       // the shape's red is gone
 }
+
+// Long outlines are stroked in overlapping pieces: at half opacity the
+// overlaps must not show as darker joints.
+TEST(SignLayer, TranslucentLongLineIsEven)
+{
+    QPolygonF points;
+    for (int i = 0; i <= 40; ++i)
+        points << QPointF(10 + i * 7, 50 + (i % 2) * 0.0001); // 40 segments, nearly straight
+    auto s = Shape(stLine, points);
+    s->Settings.LineWidth = 6;
+    s->Settings.Opacity = 128;
+    QImage f = Black(300, 100);
+    s->Draw(f, true, 0);
+    const QRgb first = f.pixel(20, 50);
+    EXPECT_NEAR(qRed(first), 128, 1);
+    for (int x = 20; x < 280; ++x)
+        ASSERT_EQ(f.pixel(x, 50), first) << "at " << x;
+    EXPECT_EQ(f.pixel(150, 56), qRgb(0, 0, 0));
+}

@@ -461,6 +461,52 @@ TEST(TextLayer, ArcTextFollowsTheEllipse)
         EXPECT_GT(q, 20);
 }
 
+// The largest difference of any channel between two frames.
+int MaxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+TEST(TextLayer, KeptPicturesMatchFreshDrawing)
+{
+    // One layer drawn frame after frame (still, then moved, then changed)
+    // against a fresh layer drawn once in the same state each time.
+    auto kept = WhiteText({QStringLiteral("Kept picture"), QStringLiteral("second")});
+    kept->Settings.ShadowOn = true;
+    kept->Settings.StrokeOn = true;
+    kept->Settings.StrokeFill = true;
+    kept->Settings.Opacity = 200;
+    const QRgb grey = qRgb(60, 90, 120);
+    auto compare = [&](int tolerance, const char* what) {
+        auto fresh = WhiteText(kept->Lines);
+        fresh->Settings = kept->Settings;
+        QImage a = Frame(300, 150, grey), b = Frame(300, 150, grey);
+        kept->Draw(a, true, 0);
+        fresh->Draw(b, true, 0);
+        EXPECT_LE(MaxDifference(a, b), tolerance) << what;
+        EXPECT_FALSE(Ink(a, grey).isNull()) << what;
+    };
+    compare(0, "first frame");
+    compare(2, "still: the kept picture");
+    compare(2, "still again");
+    kept->Settings.PosX += 0.1; // 0.3 pixel: stamped at the nearest quarter
+    compare(40, "moved");
+    kept->Settings.PosX += 2.5;
+    compare(40, "moved again");
+    kept->Lines = QStringList{QStringLiteral("Other text")};
+    compare(0, "new text");
+    compare(2, "new text, still");
+    kept->Settings.TextColor = clRed;
+    compare(0, "new colour");
+}
+
 TEST(TextLayer, OversizedWindowsAndTilesDrawNothingAndDoNotCrash)
 {
     auto layer = Scroller(false);

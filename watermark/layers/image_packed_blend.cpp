@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <numbers>
+
+// Packed pixels are handled as 32-bit words with blue in the low byte.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-endian words");
 
 namespace {
 
@@ -42,16 +48,15 @@ TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = c.constScanLine(y);
         const uint8_t* m = g.constScanLine(y);
-        uint8_t* pc = p.Colour.scanLine(y);
-        uint8_t* pa = p.Alpha.scanLine(y);
-        uint8_t* pm = p.Combined.scanLine(y);
+        auto* pc = reinterpret_cast<uint32_t*>(p.Colour.scanLine(y));
+        auto* pa = reinterpret_cast<uint32_t*>(p.Alpha.scanLine(y));
+        auto* pm = reinterpret_cast<uint32_t*>(p.Combined.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            pc[4 * x] = pm[4 * x] = s[3 * x];
-            pc[4 * x + 1] = pm[4 * x + 1] = s[3 * x + 1];
-            pc[4 * x + 2] = pm[4 * x + 2] = s[3 * x + 2];
-            pc[4 * x + 3] = 0xFF;
-            pa[4 * x] = pa[4 * x + 1] = pa[4 * x + 2] = pm[4 * x + 3] = m[x];
-            pa[4 * x + 3] = 0;
+            // Words with blue in the low byte (little-endian, as asserted below).
+            const uint32_t rgb = uint32_t(s[3 * x]) | uint32_t(s[3 * x + 1]) << 8 | uint32_t(s[3 * x + 2]) << 16;
+            pc[x] = 0xFF000000u | rgb;
+            pa[x] = uint32_t(m[x]) * 0x010101u;
+            pm[x] = uint32_t(m[x]) << 24 | rgb;
         }
     }
     return p;
@@ -110,9 +115,6 @@ TPackedCanvas TPackedCanvas::Tiled(int w, int h, int periodX, int periodY, int c
     return c;
 }
 
-// The rotated walk reads a pixel as one 32-bit word, blue in the low byte.
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-endian words");
-
 namespace {
 
 // Two 8-bit lanes at a time: a + (b - a) x / 256 for every byte, rounded.
@@ -168,6 +170,48 @@ struct TDirectFetch {
         p11 = p[dy + dx];
     }
 };
+
+// One frame pixel from its four neighbours: bilinear colour and mask, then
+// a = max(0, mask + opacity - 255) and d += (a (s - d)) >> 8 per channel.
+inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
+                        uint32_t fy, int lift)
+{
+#if defined(__SSE2__)
+    // 16-bit lanes: [p00 | p01] and [p10 | p11], mixed vertically, then the
+    // two halves horizontally, each step rounded.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(128);
+    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p01), int(p00)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p10)), zero);
+    const __m128i wy1 = _mm_set1_epi16(short(fy)), wy0 = _mm_set1_epi16(short(256 - fy));
+    const __m128i col = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), round), 8);
+    const __m128i wx1 = _mm_set1_epi16(short(fx)), wx0 = _mm_set1_epi16(short(256 - fx));
+    const __m128i px = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, wx0), _mm_mullo_epi16(_mm_srli_si128(col, 8), wx1)),
+                      round),
+        8);
+    const int a = _mm_extract_epi16(px, 3) + lift;
+    if (a <= 0)
+        return;
+    // (a (s - d)) >> 8 as the high half of (128 a) (2 (s - d)): exact, with
+    // the arithmetic shift's rounding down; the fourth byte has a = 0.
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(*reinterpret_cast<const int*>(d)), zero);
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(px, dst), 1);
+    const __m128i alpha = _mm_set_epi16(0, 0, 0, 0, 0, short(a << 7), short(a << 7), short(a << 7));
+    const __m128i out = _mm_add_epi16(dst, _mm_mulhi_epi16(alpha, diff));
+    *reinterpret_cast<int*>(d) = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+#else
+    const uint32_t px = Bilinear(p00, p01, p10, p11, fx, fy);
+    const int a = int(px >> 24) + lift;
+    if (a <= 0)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        const int sv = int((px >> (8 * k)) & 0xFF), dv8 = d[k];
+        d[k] = uint8_t(dv8 + ((a * (sv - dv8)) >> 8));
+    }
+#endif
+}
 
 template <class Fetch>
 void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opacity, double angleCcwDeg,
@@ -228,14 +272,7 @@ void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opaci
                     if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0)
                         continue; // transparent here: tile gaps and clear parts of the picture
                     const uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
-                    const uint32_t px = Bilinear(p00, p01, p10, p11, fx, fy);
-                    const int a = int(px >> 24) + lift;
-                    if (a <= 0)
-                        continue;
-                    for (int k = 0; k < 3; ++k) {
-                        const int sv = int((px >> (8 * k)) & 0xFF), dv8 = d[k];
-                        d[k] = uint8_t(dv8 + ((a * (sv - dv8)) >> 8));
-                    }
+                    BlendSample(d, p00, p01, p10, p11, fx, fy, lift);
                 }
             }
         }

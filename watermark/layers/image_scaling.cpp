@@ -45,6 +45,22 @@ Taps MakeTaps(int srcLen, int dstLen)
     return t;
 }
 
+// The vertical step: a row between two horizontally resized rows (16-bit
+// sums of 8-bit weights). Plain loops the compiler vectorises.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("O3")))
+#endif
+void MixRows(uint8_t* __restrict d, const uint16_t* __restrict r0, const uint16_t* __restrict r1, int n, int f)
+{
+    if (f == 0) {
+        for (int i = 0; i < n; ++i)
+            d[i] = uint8_t((r0[i] + 128) >> 8);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        d[i] = uint8_t((uint32_t(r0[i]) * uint32_t(256 - f) + uint32_t(r1[i]) * uint32_t(f) + 32768) >> 16);
+}
+
 } // namespace
 
 QSize ScaledPictureSize(int pw, int ph, int frameWidth, bool autoSize, double relWidth,
@@ -107,14 +123,7 @@ QImage BilinearResize(const QImage& input, int w, int h)
             horizontal(sy1, row1);
             cached1 = sy1;
         }
-        uint8_t* d = dst.scanLine(y);
-        if (f == 0) {
-            for (int i = 0; i < w * ch; ++i)
-                d[i] = uint8_t((row0[i] + 128) >> 8);
-        } else {
-            for (int i = 0; i < w * ch; ++i)
-                d[i] = uint8_t((uint32_t(row0[i]) * (256 - f) + uint32_t(row1[i]) * f + 32768) >> 16);
-        }
+        MixRows(dst.scanLine(y), row0.data(), row1.data(), w * ch, f);
     }
     return dst;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Chief header of the watermark layers: the layer model, key frames, the
-// masked blend and the compositor.
+// Chief header of the watermark layers: the layer model and its text,
+// picture and shape kinds, key frames, the masked blend and the compositor.
 #include "watermark/layers/compositor.h"
 #include "watermark/layers/key_frames.h"
 #include "watermark/layers/keyed_layer.h"

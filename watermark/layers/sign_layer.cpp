@@ -115,8 +115,8 @@ void TSignLayer::Draw(QImage& Frame, bool Final, int64_t Time)
     const bool closed = ClosedOutline(ShapeType, s);
     if (closed) {
         if (s.Filled)
-            FillShape(p, outline, fill, line);
-        StrokeShape(p, outline, true, s.LineWidth, line);
+            FillShape(p, outline, fill, line, scratch_);
+        StrokeShape(p, outline, true, s.LineWidth, line, scratch_);
     } else {
         QPolygonF path = outline;
         if (s.Arrow && s.ArrowSize > 0 && path.size() >= 2) {
@@ -126,10 +126,10 @@ void TSignLayer::Draw(QImage& Frame, bool Final, int64_t Time)
             const QPolygonF head = ArrowHead(trimmed.back(), path.back(), s.ArrowSize);
             if (!head.isEmpty()) {
                 path = trimmed;
-                FillShape(p, head, line, line);
+                FillShape(p, head, line, line, scratch_);
             }
         }
-        StrokeShape(p, path, false, s.LineWidth, line);
+        StrokeShape(p, path, false, s.LineWidth, line, scratch_);
     }
 
     if (Drawing)

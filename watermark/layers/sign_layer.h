@@ -11,6 +11,7 @@
 #include "watermark/layers/keyed_layer.h"
 #include "watermark/layers/my_sign_layer.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QPolygonF>
 
@@ -41,6 +42,9 @@ public:
     // (already turned) points; rectangle and ellipse turned about their
     // centre. Closed outlines end on their first point.
     QPolygonF Outline() const;
+
+private:
+    QImage scratch_; // work buffer of semi-transparent strokes, kept between frames
 };
 
 // True when p (frame pixels) lies within 5 pixels of a segment of the
