@@ -144,7 +144,7 @@ int main(int argc, char** argv)
         std::printf("%.3f\n", s);
         return s < 0 ? 1 : 0;
     }
-    int runs = 3, seconds = 10;
+    int runs = 5, seconds = 10;
     QString clip, keep;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         if (!MakeClip(clip, seconds))
             return 1;
     }
-    std::vector<double> engine, ffmpeg, hooked;
+    std::vector<double> engine, ffmpeg, hooked, paired;
     for (int i = 0; i < runs; ++i) {
         // Interleaved, so a change of load on the machine hits both alike.
         const double e = RunEngine(clip, dir + QStringLiteral("/engine.mp4"), false);
@@ -186,12 +186,15 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         engine.push_back(e);
         ffmpeg.push_back(f);
+        paired.push_back(e / f);
         hooked.push_back(h);
     }
     const double e = Median(engine), f = Median(ffmpeg), h = Median(hooked);
     std::printf("engine (median of %d): %.3f s\n", runs, e);
     std::printf("ffmpeg (median of %d): %.3f s\n", runs, f);
     std::printf("engine with a no-op 32-bit hook: %.3f s (extra %.3f s, %+.1f %%)\n", h, h - e, (h / e - 1) * 100);
+    // Runs side by side share the machine's load; their ratios vary less on a busy machine.
+    std::printf("median of the paired run ratios engine/ffmpeg: %.3f\n", Median(paired));
     std::printf("ratio engine/ffmpeg: %.3f\n", e / f);
     return 0;
 }
