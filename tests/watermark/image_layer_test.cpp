@@ -526,3 +526,20 @@ TEST_F(ImageLayerTest, TurnedAndTiledAlikeOnBothFrameFormats)
         EXPECT_GT(changed, tile ? 90 * 120 / 3 : 400) << "tile " << tile;
     }
 }
+
+// Damaged settings asking for an absurd size: no overflow, no crash, nothing
+// drawn (the picture cannot be held in memory).
+TEST_F(ImageLayerTest, AbsurdSizeDrawsNothing)
+{
+    EXPECT_EQ(ScaledPictureSize(4, 4, 100, false, 0, 2'000'000'000, 100), QSize(1'000'000, 4));
+    EXPECT_EQ(ScaledPictureSize(4, 4, 100, true, 1e12, 100, 100), QSize(1'000'000, 1'000'000));
+    QImage p(4, 4, QImage::Format_RGB32);
+    p.fill(qRgb(255, 255, 255));
+    auto layer = Layer(Save(p, "small.png"));
+    layer->Settings.WidthPct = 100'000;
+    layer->Settings.HeightPct = 100'000;
+    QImage f = Frame(40, 30, qRgb(9, 9, 9));
+    layer->Draw(f, true, 0);
+    EXPECT_EQ(layer->Settings.ScaledWidth, 1'000'000);
+    EXPECT_EQ(f, Frame(40, 30, qRgb(9, 9, 9)));
+}

@@ -141,6 +141,8 @@ void TImageLayer::Draw(QImage& Frame, bool Final, int64_t Time)
     s.ScaledWidth = size.width();
     s.ScaledHeight = size.height();
     UpdateScaled(size.width(), size.height());
+    if (scaled_.isNull() || scaledMask_.isNull())
+        return; // a size too large to hold in memory draws nothing
 
     const int opacity = std::min(s.Opacity, 255);
     if (s.Tile)
@@ -156,7 +158,7 @@ void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
     // Whole turns change nothing; keeping the angle small keeps its sine exact.
     const double r = std::fmod(double(s.RotationTotal), 360.0);
     if (r == 0.0) {
-        if (s.BlendMode == bmNormal && PackedBlendSupports(frame))
+        if (s.BlendMode == bmNormal && PackedBlendSupports(frame) && !Packed().isNull())
             PackedBlend(frame, x, y, Packed(), QRect(0, 0, w, h), opacity);
         else
             WithMode(s.BlendMode, [&](const auto& mode) {
@@ -172,7 +174,7 @@ void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
     const double dx = x - cx, dy = y - cy;
     const QPointF corner(RoundHalfEven(cx + dx * std::cos(rad) + dy * std::sin(rad)),
                          RoundHalfEven(cy - dx * std::sin(rad) + dy * std::cos(rad)));
-    if (s.BlendMode == bmNormal && PackedBlendSupports(frame))
+    if (s.BlendMode == bmNormal && PackedBlendSupports(frame) && !Packed().isNull())
         PackedRotatedBlend(frame, Packed(), TPackedCanvas::Plain(w, h), opacity, r, corner, QPointF(0, 0));
     else
         WithMode(s.BlendMode, [&](const auto& mode) {
@@ -208,7 +210,7 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
     const double r = std::fmod(double(s.RotationTotal), 360.0);
     const int ox = W / 2 - side / 2, oy = H / 2 - side / 2;
     const int w = scaled_.width(), h = scaled_.height();
-    const bool fast = s.BlendMode == bmNormal && PackedBlendSupports(frame);
+    const bool fast = s.BlendMode == bmNormal && PackedBlendSupports(frame) && !Packed().isNull();
     if (fast && r == 0.0) {
         // Tile by tile, only the tiles that reach the frame.
         const int firstX = std::max(0, (-ox - w) / tiling.PeriodX * tiling.PeriodX);

@@ -71,6 +71,8 @@ TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
                          : greyMask.convertToFormat(QImage::Format_Grayscale8);
     const int w = c.width(), h = c.height();
     p.Combined = QImage(w, h, QImage::Format_ARGB32);
+    if (p.Combined.isNull())
+        return p;
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = c.constScanLine(y);
         const uint8_t* m = g.constScanLine(y);

@@ -66,16 +66,20 @@ void MixRows(uint8_t* __restrict d, const uint16_t* __restrict r0, const uint16_
 QSize ScaledPictureSize(int pw, int ph, int frameWidth, bool autoSize, double relWidth,
                         int widthPct, int heightPct)
 {
-    int w = pw, h = ph;
+    double w = pw, h = ph;
     if (autoSize) {
-        w = RoundHalfEvenInt(frameWidth * relWidth);
+        w = RoundHalfEven(std::clamp(frameWidth * relWidth, 0.0, MaxScaledSide));
         // The picture's own aspect; an empty picture keeps its height.
-        h = (pw > 0 && ph > 0) ? RoundHalfEvenInt(w / (double(pw) / ph)) : ph;
+        if (pw > 0 && ph > 0)
+            h = w / (double(pw) / ph);
     } else if (!(widthPct == 100 && heightPct == 100)) {
-        w = RoundHalfEvenInt(SideFactor(widthPct) * pw);
-        h = RoundHalfEvenInt(SideFactor(heightPct) * ph);
+        w = SideFactor(widthPct) * pw;
+        h = SideFactor(heightPct) * ph;
     }
-    return QSize(std::max(1, w), std::max(1, h));
+    // Kept within whole numbers a picture can have; a side of 0 becomes 1.
+    const int wi = int(RoundHalfEven(std::clamp(w, 0.0, MaxScaledSide)));
+    const int hi = int(RoundHalfEven(std::clamp(h, 0.0, MaxScaledSide)));
+    return QSize(std::max(1, wi), std::max(1, hi));
 }
 
 QImage BilinearResize(const QImage& input, int w, int h)
@@ -91,6 +95,8 @@ QImage BilinearResize(const QImage& input, int w, int h)
     if (src.width() == w && src.height() == h)
         return src;
     QImage dst(w, h, format);
+    if (dst.isNull())
+        return QImage(); // too large to hold: the caller draws nothing
     const Taps tx = MakeTaps(src.width(), w);
     const Taps ty = MakeTaps(src.height(), h);
     const int sh = src.height();
