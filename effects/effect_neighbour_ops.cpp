@@ -35,22 +35,26 @@ void PlainRow(TWorkPicture& p, int y, const Kernel& kernel)
             row[3 * x + c] = kernel(at, x, y, c);
 }
 
-// Runs `inner` on rows whose clamped neighbour rows y-d and y+d differ from
-// the row itself, and the plain loop on the others (the first and last rows).
+// One row of a pass: `inner` when the clamped neighbour rows y-d and y+d
+// differ from the row itself, the plain loop otherwise (first and last rows).
+template <class Kernel, class Inner>
+void PassRow(TWorkPicture& p, int y, int d, bool reference, const Kernel& kernel, const Inner& inner)
+{
+    const int top = std::max(y - d, 0);
+    const int bottom = std::min(y + d, p.Height() - 1);
+    if (reference || top == y || bottom == y)
+        PlainRow(p, y, kernel);
+    else
+        inner(p.Row(top), p.Row(y), p.Row(bottom));
+}
+
 template <class Kernel, class Inner>
 void RunPass(TWorkPicture& p, int d, bool reference, const Kernel& kernel, const Inner& inner)
 {
-    const int h = p.Height();
     if (p.IsEmpty() || d <= 0)
         return;
-    for (int y = 0; y < h; ++y) {
-        const int top = std::max(y - d, 0);
-        const int bottom = std::min(y + d, h - 1);
-        if (reference || top == y || bottom == y)
-            PlainRow(p, y, kernel);
-        else
-            inner(p.Row(top), p.Row(y), p.Row(bottom));
-    }
+    for (int y = 0; y < p.Height(); ++y)
+        PassRow(p, y, d, reference, kernel, inner);
 }
 
 struct BlurKernel {
@@ -196,19 +200,33 @@ void SharpenNineRuns(uint8_t* r, const int16_t* q, int n, int s)
 
 }  // namespace
 
-void BlurPass(TWorkPicture& picture, int d, bool reference)
+namespace {
+
+void BlurRow(TWorkPicture& picture, int y, int d, bool reference)
 {
     const int w = picture.Width();
-    RunPass(picture, d, reference, BlurKernel{d},
-            [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
-                DiagonalRow(a, r, b, w, d, [](uint16_t, uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
-                    return static_cast<uint8_t>(static_cast<uint16_t>(tl + tr + bl + br) >> 2);
-                });
-            });
+    PassRow(picture, y, d, reference, BlurKernel{d}, [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
+        DiagonalRow(a, r, b, w, d, [](uint16_t, uint16_t tl, uint16_t tr, uint16_t bl, uint16_t br) {
+            return static_cast<uint8_t>(static_cast<uint16_t>(tl + tr + bl + br) >> 2);
+        });
+    });
+}
+
+}  // namespace
+
+void BlurPass(TWorkPicture& picture, int d, bool reference)
+{
+    if (picture.IsEmpty() || d <= 0)
+        return;
+    for (int y = 0; y < picture.Height(); ++y)
+        BlurRow(picture, y, d, reference);
 }
 
 void Blur(TWorkPicture& picture, int n, bool ascendingDistances)
 {
+    // One whole pass after another. (Running the passes together as a
+    // wavefront over a band of rows was tried and measured slower: the
+    // single passes stream through memory at full speed.)
     for (int k = 0; k < n; ++k)
         BlurPass(picture, ascendingDistances ? k + 1 : n - k);
 }

@@ -343,16 +343,30 @@ TEST(EffectNeighbourOps, InnerRowsMatchThePlainLoop)
                 }
 }
 
-TEST(EffectNeighbourOps, BlurDistanceOrderDiffersBetweenPrograms)
+TEST(EffectNeighbourOps, BlurPassesInTurnWithEachProgramsDistances)
 {
-    const Bytes in = RandomBytes(3 * 12 * 9, 99);
-    TWorkPicture descending = MakePicture(12, 9, in, false);
-    TWorkPicture ascending = MakePicture(12, 9, in, false);
-    TWorkPicture manual = MakePicture(12, 9, in, false);
-    Blur(descending, 3, false);
-    Blur(ascending, 3, true);
-    for (int d : {3, 2, 1})
-        BlurPass(manual, d);
-    EXPECT_EQ(ImageBytes(descending.Image()), ImageBytes(manual.Image()));
-    EXPECT_NE(ImageBytes(descending.Image()), ImageBytes(ascending.Image()));
+    // Blur is its passes one after another (each checked against the plain
+    // loop), distances n … 1 (tessaline) or 1 … n (quorvane).
+    const std::pair<int, int> sizes[] = {{12, 9}, {40, 60}, {7, 3}, {1, 30}, {33, 1}};
+    for (auto [w, h] : sizes)
+        for (int n : {1, 2, 3, 10})
+            for (bool up : {false, true}) {
+                const Bytes in = RandomBytes(3 * w * h, 99 + n + w);
+                TWorkPicture descending = MakePicture(w, h, in, up);
+                TWorkPicture ascending = MakePicture(w, h, in, up);
+                TWorkPicture manualDown = MakePicture(w, h, in, up);
+                TWorkPicture manualUp = MakePicture(w, h, in, up);
+                Blur(descending, n, false);
+                Blur(ascending, n, true);
+                for (int k = 0; k < n; ++k) {
+                    BlurPass(manualDown, n - k, true);
+                    BlurPass(manualUp, k + 1, true);
+                }
+                ASSERT_EQ(ImageBytes(descending.Image()), ImageBytes(manualDown.Image()))
+                    << w << "x" << h << " n " << n << " up " << up;
+                ASSERT_EQ(ImageBytes(ascending.Image()), ImageBytes(manualUp.Image()))
+                    << w << "x" << h << " n " << n << " up " << up;
+                if (n > 1 && w > 4 && h > 4)
+                    EXPECT_NE(ImageBytes(descending.Image()), ImageBytes(ascending.Image()));
+            }
 }

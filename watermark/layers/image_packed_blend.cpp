@@ -15,17 +15,45 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "packed pictures assume little-en
 
 namespace {
 
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("O3")))
-#endif
-void BlendRow(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict m, int bytes,
-              int opacity)
+// One row of packed pixels over n frame pixels.
+void BlendRow(uint32_t* d, const uint32_t* s, int n, int opacity)
 {
     const int lift = opacity - 255;
-    for (int i = 0; i < bytes; ++i) {
-        int a = m[i] + lift;
-        a = a < 0 ? 0 : a;
-        d[i] = uint8_t(d[i] + ((a * (int(s[i]) - int(d[i]))) >> 8));
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lift16 = _mm_set1_epi16(short(lift));
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i maskBytes = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, maskBytes), zero)) == 0xFFFF)
+            continue; // four clear pixels
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i halves[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i sv = h ? _mm_unpackhi_epi8(src, zero) : _mm_unpacklo_epi8(src, zero);
+            const __m128i dv = h ? _mm_unpackhi_epi8(dst, zero) : _mm_unpacklo_epi8(dst, zero);
+            // The mask lane of each pixel spread over its colour lanes.
+            const __m128i m = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sv, 0xFF), 0xFF);
+            const __m128i a = _mm_and_si128(_mm_max_epi16(_mm_add_epi16(m, lift16), zero), colourLanes);
+            // (a (s - d)) >> 8 as the high half of (128 a) (2 (s - d)).
+            const __m128i step = _mm_mulhi_epi16(_mm_slli_epi16(a, 7), _mm_slli_epi16(_mm_sub_epi16(sv, dv), 1));
+            halves[h] = _mm_add_epi16(dv, step);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(halves[0], halves[1]));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t sp = s[i];
+        const int a = int(sp >> 24) + lift;
+        if (a <= 0)
+            continue;
+        auto* db = reinterpret_cast<uint8_t*>(d + i);
+        for (int k = 0; k < 3; ++k) {
+            const int sv = int((sp >> (8 * k)) & 0xFF), dv = db[k];
+            db[k] = uint8_t(dv + ((a * (sv - dv)) >> 8));
+        }
     }
 }
 
@@ -42,22 +70,13 @@ TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
                          ? greyMask
                          : greyMask.convertToFormat(QImage::Format_Grayscale8);
     const int w = c.width(), h = c.height();
-    p.Colour = QImage(w, h, QImage::Format_RGB32);
-    p.Alpha = QImage(w, h, QImage::Format_RGB32);
     p.Combined = QImage(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = c.constScanLine(y);
         const uint8_t* m = g.constScanLine(y);
-        auto* pc = reinterpret_cast<uint32_t*>(p.Colour.scanLine(y));
-        auto* pa = reinterpret_cast<uint32_t*>(p.Alpha.scanLine(y));
         auto* pm = reinterpret_cast<uint32_t*>(p.Combined.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            // Words with blue in the low byte (little-endian, as asserted below).
-            const uint32_t rgb = uint32_t(s[3 * x]) | uint32_t(s[3 * x + 1]) << 8 | uint32_t(s[3 * x + 2]) << 16;
-            pc[x] = 0xFF000000u | rgb;
-            pa[x] = uint32_t(m[x]) * 0x010101u;
-            pm[x] = uint32_t(m[x]) << 24 | rgb;
-        }
+        for (int x = 0; x < w; ++x)
+            pm[x] = uint32_t(m[x]) << 24 | uint32_t(s[3 * x + 2]) << 16 | uint32_t(s[3 * x + 1]) << 8 | s[3 * x];
     }
     return p;
 }
@@ -72,19 +91,17 @@ void PackedBlend(QImage& frame, int x, int y, const TPackedPicture& picture, con
 {
     if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0)
         return;
-    const QRect src = source.intersected(picture.Colour.rect());
+    const QRect src = source.intersected(picture.Combined.rect());
     // Frame rectangle the source part lands on, clipped to the frame.
     const QRect dst = QRect(x, y, src.width(), src.height()).intersected(frame.rect());
     if (dst.isEmpty())
         return;
     const int sx = src.left() + (dst.left() - x), sy = src.top() + (dst.top() - y);
-    const int bytes = dst.width() * 4;
     const int o = std::min(opacity, 255);
     for (int r = 0; r < dst.height(); ++r) {
-        uint8_t* d = frame.scanLine(dst.top() + r) + dst.left() * 4;
-        const uint8_t* s = picture.Colour.constScanLine(sy + r) + sx * 4;
-        const uint8_t* m = picture.Alpha.constScanLine(sy + r) + sx * 4;
-        BlendRow(d, s, m, bytes, o);
+        auto* d = reinterpret_cast<uint32_t*>(frame.scanLine(dst.top() + r)) + dst.left();
+        const auto* s = reinterpret_cast<const uint32_t*>(picture.Combined.constScanLine(sy + r)) + sx;
+        BlendRow(d, s, dst.width(), o);
     }
 }
 

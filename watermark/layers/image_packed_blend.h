@@ -1,13 +1,13 @@
 #pragma once
 // A fast path of the masked blend for the commonest case of picture layers:
-// Normal mode onto a 32-bit frame (the hooks' Format_RGB32). The picture is
-// kept as 32-bit colour (B, G, R, x) and its mask widened to the same
-// layout (m, m, m, 0), built once per drawn size; then every byte of a row
-// takes the same steps
-//   a = max(0, mask + opacity - 255);  d += (a * (s - d)) >> 8,
-// so the compiler turns the row into vector code. The arithmetic is the
-// shared masked blend's exactly (its table holds the same values); the
-// fourth byte of each frame pixel is left alone (its a is 0).
+// Normal mode onto a 32-bit frame (the hooks' Format_RGB32). The picture and
+// its grey mask are packed once per drawn size into one 32-bit picture
+// (bytes B, G, R, mask), so a pixel is one word, and four pixels go through
+// SSE2 lanes at a time:
+//   a = max(0, mask + opacity - 255);  d += (a * (s - d)) >> 8.
+// The plain placement is the shared masked blend's arithmetic exactly (its
+// table holds the same values); the fourth byte of a frame pixel is left
+// alone.
 //
 // Pure functions; any thread (the caller owns the images).
 #include <QImage>
@@ -16,10 +16,8 @@
 #include <vector>
 
 struct TPackedPicture {
-    QImage Colour;   // Format_RGB32
-    QImage Alpha;    // Format_RGB32 bytes m, m, m, 0
-    QImage Combined; // Format_ARGB32 bytes B, G, R, m: the turned walk reads one word a pixel
-    bool isNull() const { return Colour.isNull(); }
+    QImage Combined; // Format_ARGB32 bytes B, G, R, m
+    bool isNull() const { return Combined.isNull(); }
 };
 
 // From a 24-bit colour picture and a one-channel (Grayscale8) mask of the
