@@ -479,6 +479,37 @@ TEST_F(EncoderJobTest, ProgressTerminationPreviewAndPriority)
     EXPECT_GE(TestPlatform().calls().count(QStringLiteral("SetCurrentThreadPriority:1")), 3);
 }
 
+TEST_F(EncoderJobTest, PreviewsAreDroppedWhileTheInterfaceIsBusy)
+{
+    ClipSpec spec;
+    spec.frames = 50;
+    const QString source = Clip(QStringLiteral("busy.mp4"), spec);
+    EncoderJob job;
+    JobRecorder rec(job);
+    std::atomic<int> hooked{0};
+    job.SetFrameHook([&](int, QImage&, int, int64_t) {
+        ++hooked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    });
+    job.SetPreview(true);
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    const int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("busy.avi")), o));
+    ASSERT_TRUE(job.Start(1));
+    // The interface thread is busy: nothing is delivered meanwhile.
+    const int before = hooked;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const int during = hooked - before;
+    QCoreApplication::processEvents();
+    EXPECT_GE(during, 5);
+    // Many frames passed; at most one picture waited for the interface.
+    EXPECT_LE(rec.previews.size(), 1u);
+    ASSERT_TRUE(WaitForEnd(rec));
+    EXPECT_GE(rec.previews.size(), 2u);
+    EXPECT_LT(rec.previews.size(), 50u);
+}
+
 TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
 {
     EncoderJob job;
