@@ -366,7 +366,8 @@ TEST(EffectNeighbourOps, BlurPassesInTurnWithEachProgramsDistances)
                     << w << "x" << h << " n " << n << " up " << up;
                 ASSERT_EQ(ImageBytes(ascending.Image()), ImageBytes(manualUp.Image()))
                     << w << "x" << h << " n " << n << " up " << up;
-                if (n > 1 && w > 4 && h > 4)
+                if (n > 1 && w > 4 && h > 4) {
                     EXPECT_NE(ImageBytes(descending.Image()), ImageBytes(ascending.Image()));
+                }
             }
 }

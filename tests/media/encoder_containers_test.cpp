@@ -76,15 +76,18 @@ TEST(EncoderContainers, EachRuleRoundTrips)
         if (*row.video) {
             EXPECT_EQ(p.width, row.width ? row.width : 160);
             EXPECT_EQ(p.height, row.height ? row.height : 120);
-            if (row.rate.num && QLatin1String(row.format) != QLatin1String("swf"))
+            if (row.rate.num && QLatin1String(row.format) != QLatin1String("swf")) {
                 EXPECT_EQ(av_cmp_q(p.frameRate, row.rate), 0) << p.frameRate.num << "/" << p.frameRate.den;
+            }
         }
         EXPECT_EQ(p.sampleRate, row.sampleRate);
         EXPECT_EQ(p.channels, row.channels);
-        if (p.duration > 0)
+        if (p.duration > 0) {
             EXPECT_NEAR(p.duration, 1.0, 0.15);
-        if (QLatin1String(row.name) == QLatin1String("divx.avi"))
+        }
+        if (QLatin1String(row.name) == QLatin1String("divx.avi")) {
             EXPECT_EQ(p.videoTag, MKTAG('D', 'I', 'V', 'X'));
+        }
     }
 }
 

@@ -587,9 +587,11 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
 
     ASSERT_TRUE(job.Start(1));
     ASSERT_TRUE(WaitForEnd(rec));
-    for (const Termination& term : rec.terminations)
-        if (term.error)
+    for (const Termination& term : rec.terminations) {
+        if (term.error) {
             EXPECT_FALSE(term.message.isEmpty());
+        }
+    }
     const Probed toneOut = ProbeFile(Path(QStringLiteral("tone.avi")));
     EXPECT_TRUE(toneOut.videoCodec.isEmpty());
     EXPECT_EQ(toneOut.audioCodec, QStringLiteral("mp3"));
