@@ -94,9 +94,14 @@ QImage BilinearResize(const QImage& input, int w, int h)
         return QImage();
     if (src.width() == w && src.height() == h)
         return src;
+    // Too large to hold (over 1 GiB): the caller draws nothing. Checked before
+    // allocating, as an allocator may hand out such a block and fail later.
+    constexpr int64_t kMaxBytes = int64_t(1) << 30;
+    if (int64_t(w) * h * ch > kMaxBytes)
+        return QImage();
     QImage dst(w, h, format);
     if (dst.isNull())
-        return QImage(); // too large to hold: the caller draws nothing
+        return QImage();
     const Taps tx = MakeTaps(src.width(), w);
     const Taps ty = MakeTaps(src.height(), h);
     const int sh = src.height();
