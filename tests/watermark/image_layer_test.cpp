@@ -543,3 +543,144 @@ TEST_F(ImageLayerTest, AbsurdSizeDrawsNothing)
     EXPECT_EQ(layer->Settings.ScaledWidth, 1'000'000);
     EXPECT_EQ(f, Frame(40, 30, qRgb(9, 9, 9)));
 }
+
+// The four-pixel SSE2 placement against the shared masked blend, exactly:
+// every width up to a few blocks with tails, every alignment, blocks of
+// four clear pixels (skipped whole), every mask value, opacities across the
+// range; the fourth byte of a frame pixel is left alone.
+TEST(PackedBlend, PlainPlacementIsTheSharedBlendExactly)
+{
+    std::srand(11);
+    constexpr int PW = 29, PH = 9;
+    QImage colour(PW, PH, QImage::Format_BGR888), grey(PW, PH, QImage::Format_Grayscale8);
+    for (int y = 0; y < PH; ++y) {
+        for (int x = 0; x < PW * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < PW; ++x) {
+            // Row 0 walks every mask value; other rows mix clear runs of
+            // four and more with opaque, nearly clear and random pixels.
+            const int k = (x + 7 * y) % 16;
+            grey.scanLine(y)[x] = uchar(y == 0 ? (x * 9) & 255 : k < 6 ? 0 : k == 6 ? 255 : k == 7 ? 1 : std::rand());
+        }
+    }
+    const TPackedPicture packed = PackPicture(colour, grey);
+    ASSERT_FALSE(packed.isNull());
+    QImage video(40, 12, QImage::Format_ARGB32);
+    for (int y = 0; y < video.height(); ++y)
+        for (int x = 0; x < video.width(); ++x)
+            video.setPixel(x, y, qRgba(std::rand() & 255, std::rand() & 255, std::rand() & 255, std::rand() & 255));
+
+    int differing = 0, cases = 0;
+    for (int opacity : {0, 1, 2, 100, 127, 128, 129, 200, 254, 255, 400}) {
+        for (int width = 1; width <= PW; width += (width < 13 ? 1 : 4)) {
+            for (int x : {-3, 0, 1, 2, 3, 14}) {
+                QImage shared = video, fast = video;
+                const QImage s = colour.copy(0, 0, width, PH), m = grey.copy(0, 0, width, PH);
+                MaskedBlend(shared, x, 2, s, m, std::min(opacity, 255));
+                PackedBlend(fast, x, 2, packed, QRect(0, 0, width, PH), opacity);
+                ++cases;
+                if (fast != shared) {
+                    ++differing;
+                    ADD_FAILURE() << "opacity " << opacity << " width " << width << " at " << x;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << cases;
+    // And the placement does something: opaque pixels move the video.
+    QImage moved = video;
+    PackedBlend(moved, 0, 0, packed, QRect(0, 0, PW, PH), 255);
+    EXPECT_NE(moved, video);
+    EXPECT_EQ(qAlpha(moved.pixel(5, 5)), qAlpha(video.pixel(5, 5)));
+}
+
+// A turned pattern sampled once and placed plainly gives the turned blend
+// exactly, whatever the opacity.
+TEST(PackedBlend, SampledTurnedPictureIsTheTurnedBlend)
+{
+    std::srand(5);
+    QImage colour(23, 17, QImage::Format_BGR888), grey(23, 17, QImage::Format_Grayscale8);
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 23 * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < 23; ++x)
+            grey.scanLine(y)[x] = uchar(x < 4 ? 0 : std::rand());
+    }
+    const TPackedPicture packed = PackPicture(colour, grey);
+    QImage video(70, 50, QImage::Format_RGB32);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x)
+            video.setPixel(x, y, qRgb(std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const TPackedCanvas canvases[] = {TPackedCanvas::Plain(23, 17), TPackedCanvas::Tiled(23, 17, 30, 21, 86, 86)};
+    for (const TPackedCanvas& canvas : canvases) {
+        for (double angle : {30.0, -100.0, 211.0}) {
+            const QPointF framePivot(35, 25), canvasPivot(canvas.Identity ? 0 : 43, canvas.Identity ? 0 : 43);
+            const TPackedPicture turned =
+                PackedTurnedPicture(packed, canvas, angle, framePivot, canvasPivot, video.size());
+            ASSERT_EQ(turned.Combined.size(), video.size());
+            for (int opacity : {255, 180, 3}) {
+                QImage walked = video, sampled = video;
+                PackedRotatedBlend(walked, packed, canvas, opacity, angle, framePivot, canvasPivot);
+                PackedBlend(sampled, 0, 0, turned, QRect(QPoint(0, 0), video.size()), opacity);
+                EXPECT_EQ(sampled, walked) << "angle " << angle << " opacity " << opacity << " tiled "
+                                           << !canvas.Identity;
+                if (opacity == 255) {
+                    EXPECT_NE(walked, video);
+                }
+            }
+        }
+    }
+}
+
+// A still turned tile pattern is kept between frames: drawn again, at
+// another opacity or another angle, the layer gives what a fresh layer
+// gives.
+TEST_F(ImageLayerTest, KeptTurnedTilesMatchFreshDrawing)
+{
+    QImage p(14, 9, QImage::Format_ARGB32);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 14; ++x)
+            p.setPixel(x, y, qRgba(x * 18, y * 28, 90, x < 2 ? 0 : 60 + x * 12));
+    const QString file = Save(p, "tile.png");
+    auto fresh = [&](int opacity, int rotation) {
+        auto layer = Layer(file);
+        layer->Settings.Tile = true;
+        layer->Settings.TileSpacing = 3;
+        layer->Settings.Opacity = opacity;
+        layer->Settings.RotationTotal = rotation;
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        layer->Draw(f, true, 0);
+        return f;
+    };
+    auto kept = Layer(file);
+    kept->Settings.Tile = true;
+    kept->Settings.TileSpacing = 3;
+    kept->Settings.RotationTotal = 30;
+    const QImage first = fresh(255, 30);
+    ASSERT_NE(first, Frame(96, 64, qRgb(30, 60, 90)));
+    for (int i = 0; i < 3; ++i) { // walked, then sampled and kept, then reused
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        kept->Draw(f, true, 0);
+        EXPECT_EQ(f, first) << "draw " << i;
+    }
+    struct Step {
+        int opacity, rotation;
+    } steps[] = {{120, 30}, {120, 30}, {120, 45}, {120, 45}, {120, 45}, {255, 390}, {255, 30}};
+    for (const Step& step : steps) {
+        kept->Settings.Opacity = step.opacity;
+        kept->Settings.RotationTotal = step.rotation;
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        kept->Draw(f, true, 0);
+        EXPECT_EQ(f, fresh(step.opacity, step.rotation)) << step.opacity << " " << step.rotation;
+    }
+    // Another frame size: the kept pattern does not fit and is not used.
+    QImage larger = Frame(120, 80, qRgb(30, 60, 90));
+    kept->Draw(larger, true, 0);
+    auto other = Layer(file);
+    other->Settings.Tile = true;
+    other->Settings.TileSpacing = 3;
+    other->Settings.RotationTotal = 30;
+    QImage expected = Frame(120, 80, qRgb(30, 60, 90));
+    other->Draw(expected, true, 0);
+    EXPECT_EQ(larger, expected);
+}
