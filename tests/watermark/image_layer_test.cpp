@@ -7,6 +7,7 @@
 #include "watermark/layers/masked_blend.h"
 #include "watermark/layers/image_scaling.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,104 @@ QByteArray MakeGif(int w, int h, const std::vector<QRgb>& frameColours, int dela
     }
     g.append(char(0x3B));
     return g;
+}
+
+// A minimal animated PNG writer (Qt writes still PNGs only): every frame is
+// saved by Qt as a PNG of its own, whose image data becomes the frame's
+// data chunks. Frames are ARGB32, so all share the RGBA header.
+struct TApngFrame {
+    QImage Picture; // Format_ARGB32
+    QPoint At;
+    int DelayNum = 10, DelayDen = 100;
+    int Dispose = 0, Blend = 0;
+};
+
+uint32_t PngCrc(const QByteArray& bytes)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        c ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray MakeApng(QSize canvas, const std::vector<TApngFrame>& frames, bool defaultIsFrame = true)
+{
+    auto be32 = [](QByteArray& b, uint32_t v) {
+        b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    auto be16 = [](QByteArray& b, int v) { b.append(char(v >> 8)).append(char(v)); };
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        be32(out, uint32_t(data.size()));
+        const QByteArray body = QByteArray(type, 4) + data;
+        out += body;
+        be32(out, PngCrc(body));
+    };
+    // The image data of a still PNG that Qt writes.
+    auto idat = [](const QImage& picture) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        QByteArray data;
+        for (qsizetype pos = 8; pos + 12 <= png.size();) {
+            const auto* p = reinterpret_cast<const uint8_t*>(png.constData() + pos);
+            const qsizetype n = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+            if (png.mid(pos + 4, 4) == "IDAT")
+                data += png.mid(pos + 8, n);
+            pos += 12 + n;
+        }
+        return data;
+    };
+    QByteArray ihdr;
+    be32(ihdr, uint32_t(canvas.width()));
+    be32(ihdr, uint32_t(canvas.height()));
+    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0)); // RGBA 8-bit
+    chunk("IHDR", ihdr);
+    QByteArray actl;
+    be32(actl, uint32_t(frames.size()));
+    be32(actl, 0);
+    chunk("acTL", actl);
+    uint32_t sequence = 0;
+    auto fctl = [&](const TApngFrame& f) {
+        QByteArray d;
+        be32(d, sequence++);
+        be32(d, uint32_t(f.Picture.width()));
+        be32(d, uint32_t(f.Picture.height()));
+        be32(d, uint32_t(f.At.x()));
+        be32(d, uint32_t(f.At.y()));
+        be16(d, f.DelayNum);
+        be16(d, f.DelayDen);
+        d.append(char(f.Dispose)).append(char(f.Blend));
+        chunk("fcTL", d);
+    };
+    if (defaultIsFrame) {
+        fctl(frames[0]);
+        chunk("IDAT", idat(frames[0].Picture));
+    } else {
+        // A default picture that is not part of the animation.
+        QImage still(canvas, QImage::Format_ARGB32);
+        still.fill(qRgba(1, 2, 3, 255));
+        chunk("IDAT", idat(still));
+    }
+    for (size_t i = defaultIsFrame ? 1 : 0; i < frames.size(); ++i) {
+        fctl(frames[i]);
+        QByteArray d;
+        be32(d, sequence++);
+        chunk("fdAT", d + idat(frames[i].Picture));
+    }
+    chunk("IEND", QByteArray());
+    return out;
+}
+
+QImage Filled(int w, int h, QRgb c)
+{
+    QImage p(w, h, QImage::Format_ARGB32);
+    p.fill(c);
+    return p;
 }
 
 const std::vector<QRgb> FiveColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
@@ -683,4 +782,79 @@ TEST_F(ImageLayerTest, KeptTurnedTilesMatchFreshDrawing)
     QImage expected = Frame(120, 80, qRgb(30, 60, 90));
     other->Draw(expected, true, 0);
     EXPECT_EQ(larger, expected);
+}
+
+// Animated PNG: frames composed by their blend rule (replace or over) and
+// dispose rule (keep, clear, back to before), with their delays, read in any
+// order; a default picture outside the animation is skipped; a damaged file
+// loads nothing and keeps what the layer has.
+TEST_F(ImageLayerTest, AnimatedPngFramesComposedWithTheirDelays)
+{
+    const QRgb red = qRgba(255, 0, 0, 255), green = qRgba(0, 255, 0, 255);
+    QImage blue = Filled(2, 2, qRgba(0, 0, 255, 255));
+    blue.setPixel(1, 0, qRgba(0, 0, 255, 128)); // half over red
+    blue.setPixel(0, 1, qRgba(0, 0, 255, 0));   // nothing over red
+    const std::vector<TApngFrame> frames = {
+        {Filled(6, 4, red), {0, 0}, 10, 100, 0, 0},
+        {blue, {1, 1}, 1, 50, 2, 1},                 // over, then back to before
+        {Filled(2, 2, green), {3, 0}, 5, 0, 1, 0},   // hundredths; then cleared
+        {Filled(1, 1, qRgba(255, 255, 255, 0)), {0, 0}, 7, 100, 0, 0}, // replaces with clear
+    };
+    const QString file = SaveBytes(MakeApng(QSize(6, 4), frames), "anim.png");
+    TImageFrameSource source;
+    TPictureFrame f;
+    struct Expect {
+        int frame, delay;
+        QPoint at;
+        QRgb picture;
+        int mask;
+    } expects[] = {
+        {0, 10, {1, 1}, qRgb(255, 0, 0), 255},
+        {1, 3, {1, 1}, qRgb(0, 0, 255), 255},     // 2 hundredths: at least 3
+        {1, 3, {2, 1}, qRgb(127, 0, 128), 255},   // half blue over red
+        {1, 3, {1, 2}, qRgb(255, 0, 0), 255},     // a clear pixel over red
+        {2, 5, {1, 1}, qRgb(255, 0, 0), 255},     // frame 1 went back to before
+        {2, 5, {4, 1}, qRgb(0, 255, 0), 255},
+        {3, 7, {4, 1}, qRgb(255, 255, 255), 0},   // frame 2 cleared its place
+        {3, 7, {0, 0}, qRgb(255, 255, 255), 0},   // replaced by a clear pixel
+        {3, 7, {5, 3}, qRgb(255, 0, 0), 255},
+        {1, 3, {2, 1}, qRgb(127, 0, 128), 255},   // backwards: composed again
+    };
+    for (const Expect& e : expects) {
+        ASSERT_TRUE(source.Load(file, e.frame, f)) << e.frame;
+        EXPECT_EQ(f.FrameCount, 4);
+        EXPECT_EQ(f.FrameDelay, e.delay) << e.frame;
+        EXPECT_EQ(f.Picture.size(), QSize(6, 4));
+        EXPECT_TRUE(Near(f.Picture.pixel(e.at), e.picture)) << "frame " << e.frame << " at " << e.at.x() << ","
+                                                             << e.at.y();
+        EXPECT_EQ(qRed(f.Mask.pixel(e.at)), e.mask) << "frame " << e.frame;
+    }
+    EXPECT_FALSE(source.Load(file, 4, f));
+
+    // A layer of it animates like a GIF.
+    auto layer = Layer(file);
+    EXPECT_TRUE(layer->Animated);
+    EXPECT_EQ(layer->FrameCount, 4);
+    QImage frame = Frame(10, 10, qRgb(0, 0, 0));
+    layer->Draw(frame, true, 200'000); // k = round(20 / 10) = 2
+    EXPECT_EQ(layer->FrameIndex, 2);
+    EXPECT_TRUE(Near(frame.pixel(4, 1), qRgb(0, 255, 0)));
+
+    // The default picture is not a frame when no frame control precedes it.
+    const QString skipped = SaveBytes(MakeApng(QSize(6, 4), frames, false), "skipped.png");
+    ASSERT_TRUE(source.Load(skipped, 0, f));
+    EXPECT_EQ(f.FrameCount, 4);
+    EXPECT_TRUE(Near(f.Picture.pixel(5, 3), qRgb(255, 0, 0)));
+
+    // Cut short: the whole frames stay; cut inside the header: not a picture.
+    const QByteArray whole = MakeApng(QSize(6, 4), frames);
+    const QString cut = SaveBytes(whole.left(whole.size() - 30), "cut.png");
+    ASSERT_TRUE(source.Load(cut, 0, f));
+    EXPECT_LT(f.FrameCount, 4);
+    const QString broken = SaveBytes(whole.left(20), "broken.png");
+    QImage given(3, 2, QImage::Format_RGB32);
+    given.fill(qRgb(1, 2, 3));
+    TImageLayer kept(given, broken, QImage());
+    EXPECT_EQ(kept.Picture.size(), QSize(3, 2));
+    EXPECT_EQ(kept.Picture.pixel(0, 0), qRgb(1, 2, 3));
 }
