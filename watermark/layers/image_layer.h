@@ -6,7 +6,8 @@
 //
 // Ownership: the layer owns its picture, mask, key records and the work
 // copies it caches between frames (the resized picture and mask are kept
-// while the picture and the drawn size stay the same). LayerList owns the
+// while the picture and the drawn size stay the same; a turned tile pattern
+// while the pattern, its angle and the frame size stay). LayerList owns the
 // layer.
 //
 // Threads: as every layer (see layer.h): Draw runs on the compositor's
