@@ -851,6 +851,20 @@ TEST_F(ImageLayerTest, AnimatedPngFramesComposedWithTheirDelays)
     const QString cut = SaveBytes(whole.left(whole.size() - 30), "cut.png");
     ASSERT_TRUE(source.Load(cut, 0, f));
     EXPECT_LT(f.FrameCount, 4);
+    // Damaged bytes anywhere after the header (which keeps the canvas
+    // small): frames load or fail, nothing crashes.
+    std::srand(3);
+    int loaded = 0;
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bad = whole;
+        for (int k = 0; k < 3; ++k)
+            bad[33 + std::rand() % (bad.size() - 33)] = char(std::rand());
+        const QString damaged = SaveBytes(bad, QString("damaged%1.png").arg(i));
+        TImageFrameSource reader;
+        for (int n : {0, 3, 1})
+            loaded += reader.Load(damaged, n, f) ? 1 : 0;
+    }
+    EXPECT_GT(loaded, 0);
     const QString broken = SaveBytes(whole.left(20), "broken.png");
     QImage given(3, 2, QImage::Format_RGB32);
     given.fill(qRgb(1, 2, 3));

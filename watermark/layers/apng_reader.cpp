@@ -3,6 +3,7 @@
 #include "services/rounding.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -128,7 +129,11 @@ bool TApngReader::Open(const QString& fileName)
     // Frames whose data is missing (a cut file) end the animation.
     while (!frames_.empty() && frames_.back().Data.empty())
         frames_.pop_back();
-    if (!animated || ihdr_.isEmpty() || width_ < 1 || height_ < 1 || frames_.empty()) {
+    // A canvas beyond what Qt's readers allow for one picture is refused, as
+    // they refuse such a picture: a damaged header must not claim the memory.
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    const bool tooLarge = limit > 0 && qint64(width_) * height_ * 4 > limit;
+    if (!animated || ihdr_.isEmpty() || width_ < 1 || height_ < 1 || tooLarge || frames_.empty()) {
         *this = TApngReader();
         return false;
     }
