@@ -77,7 +77,20 @@ bool TApngReader::Open(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes || file.read(8) != QByteArray(Signature, 8))
         return false;
-    bytes_ = QByteArray(Signature, 8) + file.readAll();
+    // Still pictures are told by their chunk headers alone: the animation
+    // control comes before the image data.
+    for (;;) {
+        const QByteArray head = file.read(8);
+        if (head.size() < 8 || head.mid(4, 4) == "IDAT" || head.mid(4, 4) == "IEND")
+            return false;
+        if (head.mid(4, 4) == "acTL")
+            break;
+        if (!file.seek(file.pos() + qint64(Be32(head, 0)) + 4))
+            return false;
+    }
+    if (!file.seek(0))
+        return false;
+    bytes_ = file.readAll();
     bool animated = false, imageData = false, defaultIsFrame = false;
     qsizetype pos = 8;
     while (pos + 12 <= bytes_.size()) {
