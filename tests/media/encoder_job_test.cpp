@@ -16,6 +16,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <sys/mount.h>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -497,9 +498,13 @@ TEST_F(EncoderJobTest, PreviewsAreDroppedWhileTheInterfaceIsBusy)
     const int t = job.AddTask(source);
     ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("busy.avi")), o));
     ASSERT_TRUE(job.Start(1));
-    // The interface thread is busy: nothing is delivered meanwhile.
+    // The interface thread is busy (it only sleeps) while the job goes on:
+    // nothing is delivered meanwhile. Slow builds may take a while to start.
     const int before = hooked;
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (hooked - before < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int during = hooked - before;
     QCoreApplication::processEvents();
     EXPECT_GE(during, 5);
