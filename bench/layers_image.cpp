@@ -1,6 +1,7 @@
 // Picture and shape layers composited onto a 1920 x 1080 frame: a 400 x 300
 // picture with alpha at 100 % and 150 %, turned 30 degrees, tiled (flat and
-// turned), a filled ellipse and a 20-point curve with an arrow head.
+// turned, still and turning every frame), a filled ellipse and a 20-point
+// curve with an arrow head.
 // One Draw per iteration, on one thread; the frame is drawn over again.
 #include "watermark/layers/image_layer.h"
 #include "watermark/layers/image_packed_blend.h"
@@ -83,6 +84,22 @@ void BM_Picture150Resized(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         layer.Settings.WidthPct = layer.Settings.HeightPct = 150 + (i++ & 1);
+        layer.Draw(frame, true, 0);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+// A tiled layer whose turn changes every frame, as key-framed rotation
+// does: the pattern cannot be kept and is walked every time.
+void BM_PictureTiledTurning(benchmark::State& state)
+{
+    TImageLayer layer(QImage(), PictureFile(), QImage());
+    layer.Settings.Tile = true;
+    layer.Settings.TileSpacing = 20;
+    QImage frame = VideoFrame();
+    int i = 0;
+    for (auto _ : state) {
+        layer.Settings.RotationTotal = 30 + (i++ & 1);
         layer.Draw(frame, true, 0);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -186,6 +203,7 @@ BENCHMARK(BM_Picture100Multiply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureRotated30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureTiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureTiledRotated30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureTiledTurning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBlendShared150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBlendPacked150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnedBlendShared)->Unit(benchmark::kMillisecond);

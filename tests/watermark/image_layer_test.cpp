@@ -7,6 +7,7 @@
 #include "watermark/layers/masked_blend.h"
 #include "watermark/layers/image_scaling.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
@@ -72,6 +73,104 @@ QByteArray MakeGif(int w, int h, const std::vector<QRgb>& frameColours, int dela
     }
     g.append(char(0x3B));
     return g;
+}
+
+// A minimal animated PNG writer (Qt writes still PNGs only): every frame is
+// saved by Qt as a PNG of its own, whose image data becomes the frame's
+// data chunks. Frames are ARGB32, so all share the RGBA header.
+struct TApngFrame {
+    QImage Picture; // Format_ARGB32
+    QPoint At;
+    int DelayNum = 10, DelayDen = 100;
+    int Dispose = 0, Blend = 0;
+};
+
+uint32_t PngCrc(const QByteArray& bytes)
+{
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        c ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray MakeApng(QSize canvas, const std::vector<TApngFrame>& frames, bool defaultIsFrame = true)
+{
+    auto be32 = [](QByteArray& b, uint32_t v) {
+        b.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    auto be16 = [](QByteArray& b, int v) { b.append(char(v >> 8)).append(char(v)); };
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        be32(out, uint32_t(data.size()));
+        const QByteArray body = QByteArray(type, 4) + data;
+        out += body;
+        be32(out, PngCrc(body));
+    };
+    // The image data of a still PNG that Qt writes.
+    auto idat = [](const QImage& picture) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        QByteArray data;
+        for (qsizetype pos = 8; pos + 12 <= png.size();) {
+            const auto* p = reinterpret_cast<const uint8_t*>(png.constData() + pos);
+            const qsizetype n = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+            if (png.mid(pos + 4, 4) == "IDAT")
+                data += png.mid(pos + 8, n);
+            pos += 12 + n;
+        }
+        return data;
+    };
+    QByteArray ihdr;
+    be32(ihdr, uint32_t(canvas.width()));
+    be32(ihdr, uint32_t(canvas.height()));
+    ihdr.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0)); // RGBA 8-bit
+    chunk("IHDR", ihdr);
+    QByteArray actl;
+    be32(actl, uint32_t(frames.size()));
+    be32(actl, 0);
+    chunk("acTL", actl);
+    uint32_t sequence = 0;
+    auto fctl = [&](const TApngFrame& f) {
+        QByteArray d;
+        be32(d, sequence++);
+        be32(d, uint32_t(f.Picture.width()));
+        be32(d, uint32_t(f.Picture.height()));
+        be32(d, uint32_t(f.At.x()));
+        be32(d, uint32_t(f.At.y()));
+        be16(d, f.DelayNum);
+        be16(d, f.DelayDen);
+        d.append(char(f.Dispose)).append(char(f.Blend));
+        chunk("fcTL", d);
+    };
+    if (defaultIsFrame) {
+        fctl(frames[0]);
+        chunk("IDAT", idat(frames[0].Picture));
+    } else {
+        // A default picture that is not part of the animation.
+        QImage still(canvas, QImage::Format_ARGB32);
+        still.fill(qRgba(1, 2, 3, 255));
+        chunk("IDAT", idat(still));
+    }
+    for (size_t i = defaultIsFrame ? 1 : 0; i < frames.size(); ++i) {
+        fctl(frames[i]);
+        QByteArray d;
+        be32(d, sequence++);
+        chunk("fdAT", d + idat(frames[i].Picture));
+    }
+    chunk("IEND", QByteArray());
+    return out;
+}
+
+QImage Filled(int w, int h, QRgb c)
+{
+    QImage p(w, h, QImage::Format_ARGB32);
+    p.fill(c);
+    return p;
 }
 
 const std::vector<QRgb> FiveColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
@@ -542,4 +641,234 @@ TEST_F(ImageLayerTest, AbsurdSizeDrawsNothing)
     layer->Draw(f, true, 0);
     EXPECT_EQ(layer->Settings.ScaledWidth, 1'000'000);
     EXPECT_EQ(f, Frame(40, 30, qRgb(9, 9, 9)));
+}
+
+// The four-pixel SSE2 placement against the shared masked blend, exactly:
+// every width up to a few blocks with tails, every alignment, blocks of
+// four clear pixels (skipped whole), every mask value, opacities across the
+// range; the fourth byte of a frame pixel is left alone.
+TEST(PackedBlend, PlainPlacementIsTheSharedBlendExactly)
+{
+    std::srand(11);
+    constexpr int PW = 29, PH = 9;
+    QImage colour(PW, PH, QImage::Format_BGR888), grey(PW, PH, QImage::Format_Grayscale8);
+    for (int y = 0; y < PH; ++y) {
+        for (int x = 0; x < PW * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < PW; ++x) {
+            // Row 0 walks every mask value; other rows mix clear runs of
+            // four and more with opaque, nearly clear and random pixels.
+            const int k = (x + 7 * y) % 16;
+            grey.scanLine(y)[x] = uchar(y == 0 ? (x * 9) & 255 : k < 6 ? 0 : k == 6 ? 255 : k == 7 ? 1 : std::rand());
+        }
+    }
+    const TPackedPicture packed = PackPicture(colour, grey);
+    ASSERT_FALSE(packed.isNull());
+    QImage video(40, 12, QImage::Format_ARGB32);
+    for (int y = 0; y < video.height(); ++y)
+        for (int x = 0; x < video.width(); ++x)
+            video.setPixel(x, y, qRgba(std::rand() & 255, std::rand() & 255, std::rand() & 255, std::rand() & 255));
+
+    int differing = 0, cases = 0;
+    for (int opacity : {0, 1, 2, 100, 127, 128, 129, 200, 254, 255, 400}) {
+        for (int width = 1; width <= PW; width += (width < 13 ? 1 : 4)) {
+            for (int x : {-3, 0, 1, 2, 3, 14}) {
+                QImage shared = video, fast = video;
+                const QImage s = colour.copy(0, 0, width, PH), m = grey.copy(0, 0, width, PH);
+                MaskedBlend(shared, x, 2, s, m, std::min(opacity, 255));
+                PackedBlend(fast, x, 2, packed, QRect(0, 0, width, PH), opacity);
+                ++cases;
+                if (fast != shared) {
+                    ++differing;
+                    ADD_FAILURE() << "opacity " << opacity << " width " << width << " at " << x;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << cases;
+    // And the placement does something: opaque pixels move the video.
+    QImage moved = video;
+    PackedBlend(moved, 0, 0, packed, QRect(0, 0, PW, PH), 255);
+    EXPECT_NE(moved, video);
+    EXPECT_EQ(qAlpha(moved.pixel(5, 5)), qAlpha(video.pixel(5, 5)));
+}
+
+// A turned pattern sampled once and placed plainly gives the turned blend
+// exactly, whatever the opacity.
+TEST(PackedBlend, SampledTurnedPictureIsTheTurnedBlend)
+{
+    std::srand(5);
+    QImage colour(23, 17, QImage::Format_BGR888), grey(23, 17, QImage::Format_Grayscale8);
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 23 * 3; ++x)
+            colour.scanLine(y)[x] = uchar(std::rand());
+        for (int x = 0; x < 23; ++x)
+            grey.scanLine(y)[x] = uchar(x < 4 ? 0 : std::rand());
+    }
+    const TPackedPicture packed = PackPicture(colour, grey);
+    QImage video(70, 50, QImage::Format_RGB32);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x)
+            video.setPixel(x, y, qRgb(std::rand() & 255, std::rand() & 255, std::rand() & 255));
+    const TPackedCanvas canvases[] = {TPackedCanvas::Plain(23, 17), TPackedCanvas::Tiled(23, 17, 30, 21, 86, 86)};
+    for (const TPackedCanvas& canvas : canvases) {
+        for (double angle : {30.0, -100.0, 211.0}) {
+            const QPointF framePivot(35, 25), canvasPivot(canvas.Identity ? 0 : 43, canvas.Identity ? 0 : 43);
+            const TPackedPicture turned =
+                PackedTurnedPicture(packed, canvas, angle, framePivot, canvasPivot, video.size());
+            ASSERT_EQ(turned.Combined.size(), video.size());
+            for (int opacity : {255, 180, 3}) {
+                QImage walked = video, sampled = video;
+                PackedRotatedBlend(walked, packed, canvas, opacity, angle, framePivot, canvasPivot);
+                PackedBlend(sampled, 0, 0, turned, QRect(QPoint(0, 0), video.size()), opacity);
+                EXPECT_EQ(sampled, walked) << "angle " << angle << " opacity " << opacity << " tiled "
+                                           << !canvas.Identity;
+                if (opacity == 255) {
+                    EXPECT_NE(walked, video);
+                }
+            }
+        }
+    }
+}
+
+// A still turned tile pattern is kept between frames: drawn again, at
+// another opacity or another angle, the layer gives what a fresh layer
+// gives.
+TEST_F(ImageLayerTest, KeptTurnedTilesMatchFreshDrawing)
+{
+    QImage p(14, 9, QImage::Format_ARGB32);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 14; ++x)
+            p.setPixel(x, y, qRgba(x * 18, y * 28, 90, x < 2 ? 0 : 60 + x * 12));
+    const QString file = Save(p, "tile.png");
+    auto fresh = [&](int opacity, int rotation) {
+        auto layer = Layer(file);
+        layer->Settings.Tile = true;
+        layer->Settings.TileSpacing = 3;
+        layer->Settings.Opacity = opacity;
+        layer->Settings.RotationTotal = rotation;
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        layer->Draw(f, true, 0);
+        return f;
+    };
+    auto kept = Layer(file);
+    kept->Settings.Tile = true;
+    kept->Settings.TileSpacing = 3;
+    kept->Settings.RotationTotal = 30;
+    const QImage first = fresh(255, 30);
+    ASSERT_NE(first, Frame(96, 64, qRgb(30, 60, 90)));
+    for (int i = 0; i < 3; ++i) { // walked, then sampled and kept, then reused
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        kept->Draw(f, true, 0);
+        EXPECT_EQ(f, first) << "draw " << i;
+    }
+    struct Step {
+        int opacity, rotation;
+    } steps[] = {{120, 30}, {120, 30}, {120, 45}, {120, 45}, {120, 45}, {255, 390}, {255, 30}};
+    for (const Step& step : steps) {
+        kept->Settings.Opacity = step.opacity;
+        kept->Settings.RotationTotal = step.rotation;
+        QImage f = Frame(96, 64, qRgb(30, 60, 90));
+        kept->Draw(f, true, 0);
+        EXPECT_EQ(f, fresh(step.opacity, step.rotation)) << step.opacity << " " << step.rotation;
+    }
+    // Another frame size: the kept pattern does not fit and is not used.
+    QImage larger = Frame(120, 80, qRgb(30, 60, 90));
+    kept->Draw(larger, true, 0);
+    auto other = Layer(file);
+    other->Settings.Tile = true;
+    other->Settings.TileSpacing = 3;
+    other->Settings.RotationTotal = 30;
+    QImage expected = Frame(120, 80, qRgb(30, 60, 90));
+    other->Draw(expected, true, 0);
+    EXPECT_EQ(larger, expected);
+}
+
+// Animated PNG: frames composed by their blend rule (replace or over) and
+// dispose rule (keep, clear, back to before), with their delays, read in any
+// order; a default picture outside the animation is skipped; a damaged file
+// loads nothing and keeps what the layer has.
+TEST_F(ImageLayerTest, AnimatedPngFramesComposedWithTheirDelays)
+{
+    const QRgb red = qRgba(255, 0, 0, 255), green = qRgba(0, 255, 0, 255);
+    QImage blue = Filled(2, 2, qRgba(0, 0, 255, 255));
+    blue.setPixel(1, 0, qRgba(0, 0, 255, 128)); // half over red
+    blue.setPixel(0, 1, qRgba(0, 0, 255, 0));   // nothing over red
+    const std::vector<TApngFrame> frames = {
+        {Filled(6, 4, red), {0, 0}, 10, 100, 0, 0},
+        {blue, {1, 1}, 1, 50, 2, 1},                 // over, then back to before
+        {Filled(2, 2, green), {3, 0}, 5, 0, 1, 0},   // hundredths; then cleared
+        {Filled(1, 1, qRgba(255, 255, 255, 0)), {0, 0}, 7, 100, 0, 0}, // replaces with clear
+    };
+    const QString file = SaveBytes(MakeApng(QSize(6, 4), frames), "anim.png");
+    TImageFrameSource source;
+    TPictureFrame f;
+    struct Expect {
+        int frame, delay;
+        QPoint at;
+        QRgb picture;
+        int mask;
+    } expects[] = {
+        {0, 10, {1, 1}, qRgb(255, 0, 0), 255},
+        {1, 3, {1, 1}, qRgb(0, 0, 255), 255},     // 2 hundredths: at least 3
+        {1, 3, {2, 1}, qRgb(127, 0, 128), 255},   // half blue over red
+        {1, 3, {1, 2}, qRgb(255, 0, 0), 255},     // a clear pixel over red
+        {2, 5, {1, 1}, qRgb(255, 0, 0), 255},     // frame 1 went back to before
+        {2, 5, {4, 1}, qRgb(0, 255, 0), 255},
+        {3, 7, {4, 1}, qRgb(255, 255, 255), 0},   // frame 2 cleared its place
+        {3, 7, {0, 0}, qRgb(255, 255, 255), 0},   // replaced by a clear pixel
+        {3, 7, {5, 3}, qRgb(255, 0, 0), 255},
+        {1, 3, {2, 1}, qRgb(127, 0, 128), 255},   // backwards: composed again
+    };
+    for (const Expect& e : expects) {
+        ASSERT_TRUE(source.Load(file, e.frame, f)) << e.frame;
+        EXPECT_EQ(f.FrameCount, 4);
+        EXPECT_EQ(f.FrameDelay, e.delay) << e.frame;
+        EXPECT_EQ(f.Picture.size(), QSize(6, 4));
+        EXPECT_TRUE(Near(f.Picture.pixel(e.at), e.picture)) << "frame " << e.frame << " at " << e.at.x() << ","
+                                                             << e.at.y();
+        EXPECT_EQ(qRed(f.Mask.pixel(e.at)), e.mask) << "frame " << e.frame;
+    }
+    EXPECT_FALSE(source.Load(file, 4, f));
+
+    // A layer of it animates like a GIF.
+    auto layer = Layer(file);
+    EXPECT_TRUE(layer->Animated);
+    EXPECT_EQ(layer->FrameCount, 4);
+    QImage frame = Frame(10, 10, qRgb(0, 0, 0));
+    layer->Draw(frame, true, 200'000); // k = round(20 / 10) = 2
+    EXPECT_EQ(layer->FrameIndex, 2);
+    EXPECT_TRUE(Near(frame.pixel(4, 1), qRgb(0, 255, 0)));
+
+    // The default picture is not a frame when no frame control precedes it.
+    const QString skipped = SaveBytes(MakeApng(QSize(6, 4), frames, false), "skipped.png");
+    ASSERT_TRUE(source.Load(skipped, 0, f));
+    EXPECT_EQ(f.FrameCount, 4);
+    EXPECT_TRUE(Near(f.Picture.pixel(5, 3), qRgb(255, 0, 0)));
+
+    // Cut short: the whole frames stay; cut inside the header: not a picture.
+    const QByteArray whole = MakeApng(QSize(6, 4), frames);
+    const QString cut = SaveBytes(whole.left(whole.size() - 30), "cut.png");
+    ASSERT_TRUE(source.Load(cut, 0, f));
+    EXPECT_LT(f.FrameCount, 4);
+    // Damaged bytes anywhere after the header (which keeps the canvas
+    // small): frames load or fail, nothing crashes.
+    std::srand(3);
+    int loaded = 0;
+    for (int i = 0; i < 150; ++i) {
+        QByteArray bad = whole;
+        for (int k = 0; k < 3; ++k)
+            bad[33 + std::rand() % (bad.size() - 33)] = char(std::rand());
+        const QString damaged = SaveBytes(bad, QString("damaged%1.png").arg(i));
+        TImageFrameSource reader;
+        for (int n : {0, 3, 1})
+            loaded += reader.Load(damaged, n, f) ? 1 : 0;
+    }
+    EXPECT_GT(loaded, 0);
+    const QString broken = SaveBytes(whole.left(20), "broken.png");
+    QImage given(3, 2, QImage::Format_RGB32);
+    given.fill(qRgb(1, 2, 3));
+    TImageLayer kept(given, broken, QImage());
+    EXPECT_EQ(kept.Picture.size(), QSize(3, 2));
+    EXPECT_EQ(kept.Picture.pixel(0, 0), qRgb(1, 2, 3));
 }

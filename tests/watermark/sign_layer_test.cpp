@@ -309,3 +309,40 @@ TEST(SignLayer, TranslucentLongLineIsEven)
         ASSERT_EQ(f.pixel(x, 50), first) << "at " << x;
     EXPECT_EQ(f.pixel(150, 56), qRgb(0, 0, 0));
 }
+
+// Points drawn from keys carry the evaluated turn; once the keys are
+// deleted, turning the layer back to 0 gives the keys' unrotated points, and
+// a key added then holds them unrotated as well. Whole turns leave the
+// points exactly as they were.
+TEST(SignLayer, PointsStayRightWhenKeysAreDeleted)
+{
+    auto s = Shape(stLine, {{100, 100}, {160, 100}, {160, 130}});
+    const TArrayOfFixedPoint unrotated = s->Settings.Points;
+    s->Settings.KeyTime = 0;
+    s->AddKey();
+    s->Settings.RotationTotal = 90;
+    s->Settings.KeyTime = 2'000'000;
+    s->AddKey();
+    QImage f = Black(300, 300);
+    s->Draw(f, true, 1'000'000);
+    ASSERT_EQ(s->Settings.RotationTotal, 45);
+    s->Settings.CurKey = -1;
+    s->DeleteKey(1);
+    s->DeleteKey(0);
+    ASSERT_TRUE(s->KeyList.empty());
+
+    s->Draw(f, true, 0); // no keys, same rotation: nothing more turns
+    EXPECT_TRUE(SamePoints({s->Settings.Points[1]},
+                           {ToFixedPoint(QPointF(100 + 60 / std::sqrt(2.0), 100 - 60 / std::sqrt(2.0)))}));
+    s->AddKey();
+    EXPECT_TRUE(SamePoints(s->LastKey->Points, unrotated));
+    s->DeleteKey(0);
+    s->Settings.RotationTotal = 0;
+    s->Draw(f, true, 0);
+    EXPECT_TRUE(SamePoints(s->Settings.Points, unrotated));
+
+    const TArrayOfFixedPoint before = s->Settings.Points;
+    s->Settings.RotationTotal = 720;
+    s->Draw(f, true, 0);
+    EXPECT_EQ(s->Settings.Points, before);
+}

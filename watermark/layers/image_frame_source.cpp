@@ -9,6 +9,15 @@ TImageFrameSource::~TImageFrameSource() = default;
 
 bool TImageFrameSource::Reopen(const QString& fileName)
 {
+    reader_.reset();
+    apng_ = std::make_unique<TApngReader>();
+    if (apng_->Open(fileName)) {
+        fileName_ = fileName;
+        next_ = 0;
+        frameCount_ = apng_->FrameCount();
+        return true;
+    }
+    apng_.reset();
     reader_ = std::make_unique<QImageReader>(fileName);
     // Orientation tags are applied by the reader, as a viewer shows them.
     reader_->setAutoTransform(true);
@@ -28,25 +37,33 @@ bool TImageFrameSource::Load(const QString& fileName, int n, TPictureFrame& out)
 {
     if (fileName.isEmpty() || n < 0 || !QFileInfo(fileName).isFile())
         return false;
-    if (!reader_ || fileName != fileName_ || n < next_) {
+    if ((!reader_ && !apng_) || fileName != fileName_ || (reader_ && n < next_)) {
         if (!Reopen(fileName))
             return false;
     }
     if (n >= frameCount_)
         return false;
     QImage image;
-    while (next_ <= n) {
-        image = reader_->read();
-        ++next_;
-        if (image.isNull()) {
-            // A broken frame: start afresh next time rather than trust the
-            // reader's position.
-            reader_.reset();
-            fileName_.clear();
+    int delayMs = 0;
+    if (apng_) {
+        // The APNG reader steps and starts over by itself.
+        image = apng_->Read(n, delayMs);
+        if (image.isNull())
             return false;
+    } else {
+        while (next_ <= n) {
+            image = reader_->read();
+            ++next_;
+            if (image.isNull()) {
+                // A broken frame: start afresh next time rather than trust the
+                // reader's position.
+                reader_.reset();
+                fileName_.clear();
+                return false;
+            }
         }
+        delayMs = reader_->nextImageDelay();
     }
-    const int delayMs = reader_->nextImageDelay();
     Split(image, out.Picture, out.Mask);
     out.FrameCount = frameCount_;
     out.FrameDelay = std::max(3, delayMs / 10);

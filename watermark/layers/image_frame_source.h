@@ -7,13 +7,15 @@
 // Pictures are read with Qt's image readers, so the formats are the ones
 // the installed Qt image plugins read (PNG, JPEG, BMP, GIF, and with the
 // image-formats plugins WebP, TIFF, TGA ...). Animated GIF and WebP frames
-// come composed by the reader. Qt has no APNG reader: such a file loads as
-// its still default picture.
+// come composed by the reader; animated PNG frames, which Qt's reader does
+// not animate, by TApngReader.
 //
 // The source keeps its reader open between calls, so stepping an animation
-// forward one frame decodes one frame; asking for an earlier frame reopens
-// the file. Owned by one image layer; not thread-safe, used on whichever
+// forward one frame decodes one frame; asking for an earlier frame starts
+// over from the first. Owned by one image layer; not thread-safe, used on whichever
 // thread draws the layer.
+#include "watermark/layers/apng_reader.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -46,6 +48,7 @@ private:
     bool Reopen(const QString& fileName);
 
     std::unique_ptr<QImageReader> reader_;
+    std::unique_ptr<TApngReader> apng_; // instead of reader_ for animated PNG
     QString fileName_;
     int next_ = 0;       // index of the frame the reader gives next
     int frameCount_ = 0;

@@ -145,10 +145,12 @@ void TImageLayer::Draw(QImage& Frame, bool Final, int64_t Time)
         return; // a size too large to hold in memory draws nothing
 
     const int opacity = std::min(s.Opacity, 255);
-    if (s.Tile)
+    if (s.Tile) {
         DrawTiled(Frame, opacity);
-    else
+    } else {
+        turnedTiles_ = TPackedPicture(); // only tiled layers keep a sampled pattern
         DrawNormal(Frame, x, y, opacity);
+    }
 }
 
 void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
@@ -195,7 +197,12 @@ void TImageLayer::DrawNormal(QImage& frame, int x, int y, int opacity)
 
 void TImageLayer::DrawTiled(QImage& frame, int opacity)
 {
+    // Above this the sampled pattern would hold too much memory (4 bytes a
+    // pixel); such frames are walked directly every time.
+    constexpr qint64 MaxTurnedTilesPixels = 3840 * 2160;
     TMyIMAGE_LAYER& s = Settings;
+    // Outside the frame, so that the editor's mouse never grabs a tiled layer.
+    s.DrawnRect = {-100, -100, -10, -10};
     const int W = frame.width(), H = frame.height();
     // A canvas as large as the frame diagonal squared, so that a turned
     // pattern still covers the whole frame. The blend walks the described
@@ -212,6 +219,7 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
     const int w = scaled_.width(), h = scaled_.height();
     const bool fast = s.BlendMode == bmNormal && PackedBlendSupports(frame) && !Packed().isNull();
     if (fast && r == 0.0) {
+        turnedTiles_ = TPackedPicture();
         // Tile by tile, only the tiles that reach the frame.
         const int firstX = std::max(0, (-ox - w) / tiling.PeriodX * tiling.PeriodX);
         const int firstY = std::max(0, (-oy - h) / tiling.PeriodY * tiling.PeriodY);
@@ -220,10 +228,27 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
                 PackedBlend(frame, ox + tx, oy + ty, Packed(),
                             QRect(0, 0, std::min(w, side - tx), std::min(h, side - ty)), opacity);
     } else if (fast) {
-        PackedRotatedBlend(frame, Packed(),
-                           TPackedCanvas::Tiled(w, h, tiling.PeriodX, tiling.PeriodY, side, side), opacity,
-                           r, QPointF(W / 2, H / 2), QPointF(side / 2, side / 2));
+        const TTurnedTilesKey key{Packed().Combined.cacheKey(), tiling.PeriodX, tiling.PeriodY, r, frame.size()};
+        const bool seenBefore = key == lastTurnedKey_;
+        lastTurnedKey_ = key;
+        const QPointF framePivot(W / 2, H / 2), canvasPivot(side / 2, side / 2);
+        const bool kept = !turnedTiles_.isNull() && turnedTilesKey_ == key;
+        if (kept || (seenBefore && qint64(W) * H <= MaxTurnedTilesPixels)) {
+            if (!kept) {
+                turnedTiles_ = PackedTurnedPicture(
+                    Packed(), TPackedCanvas::Tiled(w, h, tiling.PeriodX, tiling.PeriodY, side, side), r,
+                    framePivot, canvasPivot, frame.size());
+                turnedTilesKey_ = key;
+            }
+            if (!turnedTiles_.isNull()) {
+                PackedBlend(frame, 0, 0, turnedTiles_, frame.rect(), opacity);
+                return;
+            }
+        }
+        PackedRotatedBlend(frame, Packed(), TPackedCanvas::Tiled(w, h, tiling.PeriodX, tiling.PeriodY, side, side),
+                           opacity, r, framePivot, canvasPivot);
     } else {
+        turnedTiles_ = TPackedPicture();
         WithMode(s.BlendMode, [&](const auto& mode) {
             if (r != 0.0)
                 TiledRotatedMaskedBlend(frame, scaled_, scaledMask_, tiling, opacity, r,
@@ -232,6 +257,4 @@ void TImageLayer::DrawTiled(QImage& frame, int opacity)
                 TiledMaskedBlend(frame, ox, oy, scaled_, scaledMask_, tiling, opacity, mode);
         });
     }
-    // Outside the frame, so that the editor's mouse never grabs a tiled layer.
-    s.DrawnRect = {-100, -100, -10, -10};
 }

@@ -6,7 +6,8 @@
 //
 // Ownership: the layer owns its picture, mask, key records and the work
 // copies it caches between frames (the resized picture and mask are kept
-// while the picture and the drawn size stay the same). LayerList owns the
+// while the picture and the drawn size stay the same; a turned tile pattern
+// while the pattern, its angle and the frame size stay). LayerList owns the
 // layer.
 //
 // Threads: as every layer (see layer.h): Draw runs on the compositor's
@@ -60,4 +61,20 @@ private:
     qint64 scaledMaskKey_ = -1;
     // The same in the layout of the fast Normal-mode blend, made on first use.
     TPackedPicture packed_;
+
+    // A turned tile pattern sampled onto a frame-sized packed picture. It is
+    // made when the same pattern (packed picture, periods, angle, frame
+    // size) is drawn a second time in a row, and kept while it stays, so a
+    // still tiled layer costs one plain blend a frame; a turn that changes
+    // every frame (keys) is walked directly instead.
+    struct TTurnedTilesKey {
+        qint64 Picture = -1;
+        int PeriodX = 0, PeriodY = 0;
+        double Angle = 0.0;
+        QSize Frame;
+        bool operator==(const TTurnedTilesKey&) const = default;
+    };
+    TPackedPicture turnedTiles_;
+    TTurnedTilesKey turnedTilesKey_; // what turnedTiles_ holds
+    TTurnedTilesKey lastTurnedKey_;  // the pattern drawn last
 };

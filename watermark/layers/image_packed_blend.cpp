@@ -190,14 +190,12 @@ struct TDirectFetch {
     }
 };
 
-// One frame pixel from its four neighbours: bilinear colour and mask, then
-// a = max(0, mask + opacity - 255) and d += (a (s - d)) >> 8 per channel.
-inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
-                        uint32_t fy, int lift)
-{
 #if defined(__SSE2__)
-    // 16-bit lanes: [p00 | p01] and [p10 | p11], mixed vertically, then the
-    // two halves horizontally, each step rounded.
+// Bilinear colour and mask of one pixel from its four neighbours in 16-bit
+// lanes 0 ... 3 (blue, green, red, mask): [p00 | p01] and [p10 | p11] mixed
+// vertically, then the two halves horizontally, each step rounded.
+inline __m128i Sample16(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi16(128);
     const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p01), int(p00)), zero);
@@ -206,10 +204,32 @@ inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, ui
     const __m128i col = _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy0), _mm_mullo_epi16(bottom, wy1)), round), 8);
     const __m128i wx1 = _mm_set1_epi16(short(fx)), wx0 = _mm_set1_epi16(short(256 - fx));
-    const __m128i px = _mm_srli_epi16(
+    return _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(col, wx0), _mm_mullo_epi16(_mm_srli_si128(col, 8), wx1)),
                       round),
         8);
+}
+#endif
+
+// The bilinear sample as one packed word (bytes B, G, R, mask).
+inline uint32_t SampleWord(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx, uint32_t fy)
+{
+#if defined(__SSE2__)
+    const __m128i px = Sample16(p00, p01, p10, p11, fx, fy);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(px, _mm_setzero_si128())));
+#else
+    return Bilinear(p00, p01, p10, p11, fx, fy);
+#endif
+}
+
+// One frame pixel from its four neighbours: bilinear colour and mask, then
+// a = max(0, mask + opacity - 255) and d += (a (s - d)) >> 8 per channel.
+inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
+                        uint32_t fy, int lift)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i px = Sample16(p00, p01, p10, p11, fx, fy);
     const int a = _mm_extract_epi16(px, 3) + lift;
     if (a <= 0)
         return;
@@ -232,18 +252,17 @@ inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, ui
 #endif
 }
 
-template <class Fetch>
-void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opacity, double angleCcwDeg,
-                QPointF destPivot, QPointF canvasPivot)
+// Walks the frame pixels whose source point lies inside the turned canvas
+// and is not clear in all four neighbours, handing each to
+// sink(X, Y, p00, p01, p10, p11, fx, fy).
+template <class Fetch, class Sink>
+void TurnedWalk(int frameW, int frameH, const Fetch& fetch, int extW, int extH, double angleCcwDeg,
+                QPointF destPivot, QPointF canvasPivot, Sink&& sink)
 {
-    const int lift = std::min(opacity, 255) - 255;
     const double rad = angleCcwDeg * std::numbers::pi / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
     const int64_t du = std::llround(c * 65536.0), dv = std::llround(s * 65536.0);
     const int64_t uMax = int64_t(extW - 1) << 16, vMax = int64_t(extH - 1) << 16;
-    const int frameW = frame.width(), frameH = frame.height();
-    uint8_t* frameBits = frame.bits();
-    const qsizetype stride = frame.bytesPerLine();
 
     // The frame is walked in blocks of rows and columns, so that the source
     // pixels a block reads stay in the cache: a turned row walks across
@@ -282,35 +301,31 @@ void TurnedWalk(QImage& frame, const Fetch& fetch, int extW, int extH, int opaci
                     continue;
                 int64_t u = row.u + int64_t(xs - row.first) * du;
                 int64_t v = row.v + int64_t(xs - row.first) * dv;
-                uint8_t* d = frameBits + (y0 + r) * stride + size_t(xs) * 4;
-                for (int X = xs; X <= xe; ++X, u += du, v += dv, d += 4) {
+                for (int X = xs; X <= xe; ++X, u += du, v += dv) {
                     if (u < 0 || v < 0 || u > uMax || v > vMax)
                         continue;
                     uint32_t p00, p01, p10, p11;
                     fetch(int(u >> 16), int(v >> 16), p00, p01, p10, p11);
                     if (((p00 | p01 | p10 | p11) & 0xFF000000u) == 0)
                         continue; // transparent here: tile gaps and clear parts of the picture
-                    const uint32_t fx = uint32_t(u >> 8) & 0xFF, fy = uint32_t(v >> 8) & 0xFF;
-                    BlendSample(d, p00, p01, p10, p11, fx, fy, lift);
+                    sink(X, y0 + r, p00, p01, p10, p11, uint32_t(u >> 8) & 0xFF, uint32_t(v >> 8) & 0xFF);
                 }
             }
         }
     }
 }
 
-} // namespace
-
-void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
-                        int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot)
+// Runs the walk over the canvas with the fetch that suits it.
+template <class Sink>
+void WalkCanvas(const TPackedPicture& picture, const TPackedCanvas& canvas, int frameW, int frameH,
+                double angleCcwDeg, QPointF destPivot, QPointF canvasPivot, Sink&& sink)
 {
     const int extW = int(canvas.X.size()), extH = int(canvas.Y.size());
-    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0 || extW < 1 || extH < 1)
-        return;
     const QImage& source = picture.Combined;
     if (canvas.Identity && extW <= source.width() && extH <= source.height()) {
         const TDirectFetch fetch{reinterpret_cast<const uint32_t*>(source.constBits()),
                                  source.bytesPerLine() / 4, extW, extH};
-        TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
+        TurnedWalk(frameW, frameH, fetch, extW, extH, angleCcwDeg, destPivot, canvasPivot, sink);
         return;
     }
     std::vector<const uint32_t*> rows(source.height());
@@ -323,5 +338,41 @@ void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPac
     for (int& y : checked.Y)
         y = y < source.height() ? y : -1;
     const TMappedFetch fetch{checked.X.data(), checked.Y.data(), rows.data(), extW, extH};
-    TurnedWalk(frame, fetch, extW, extH, opacity, angleCcwDeg, destPivot, canvasPivot);
+    TurnedWalk(frameW, frameH, fetch, extW, extH, angleCcwDeg, destPivot, canvasPivot, sink);
+}
+
+} // namespace
+
+void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
+                        int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot)
+{
+    if (picture.isNull() || !PackedBlendSupports(frame) || opacity <= 0 || canvas.X.empty() ||
+        canvas.Y.empty())
+        return;
+    const int lift = std::min(opacity, 255) - 255;
+    uint8_t* bits = frame.bits();
+    const qsizetype stride = frame.bytesPerLine();
+    WalkCanvas(picture, canvas, frame.width(), frame.height(), angleCcwDeg, destPivot, canvasPivot,
+               [&](int X, int Y, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
+                   uint32_t fy) { BlendSample(bits + Y * stride + qsizetype(X) * 4, p00, p01, p10, p11, fx, fy, lift); });
+}
+
+TPackedPicture PackedTurnedPicture(const TPackedPicture& picture, const TPackedCanvas& canvas,
+                                   double angleCcwDeg, QPointF destPivot, QPointF canvasPivot, QSize frameSize)
+{
+    TPackedPicture out;
+    if (picture.isNull() || canvas.X.empty() || canvas.Y.empty() || frameSize.isEmpty())
+        return out;
+    out.Combined = QImage(frameSize, QImage::Format_ARGB32);
+    if (out.Combined.isNull())
+        return out;
+    out.Combined.fill(0); // clear: mask 0 changes nothing
+    uint8_t* bits = out.Combined.bits();
+    const qsizetype stride = out.Combined.bytesPerLine();
+    WalkCanvas(picture, canvas, frameSize.width(), frameSize.height(), angleCcwDeg, destPivot, canvasPivot,
+               [&](int X, int Y, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, uint32_t fx,
+                   uint32_t fy) {
+                   reinterpret_cast<uint32_t*>(bits + Y * stride)[X] = SampleWord(p00, p01, p10, p11, fx, fy);
+               });
+    return out;
 }

@@ -47,6 +47,14 @@ struct TPackedCanvas {
 void PackedRotatedBlend(QImage& frame, const TPackedPicture& picture, const TPackedCanvas& canvas,
                         int opacity, double angleCcwDeg, QPointF destPivot, QPointF canvasPivot);
 
+// The same turned canvas sampled once onto a clear packed picture of
+// frameSize: PackedBlend of it at (0, 0) gives exactly what
+// PackedRotatedBlend gives, at any opacity. A still turned tile pattern is
+// sampled once and then costs one plain blend a frame. Null when the
+// picture cannot be held in memory.
+TPackedPicture PackedTurnedPicture(const TPackedPicture& picture, const TPackedCanvas& canvas,
+                                   double angleCcwDeg, QPointF destPivot, QPointF canvasPivot, QSize frameSize);
+
 // The part `source` of the packed picture with its top-left corner at
 // (x, y) of the frame; rows and columns outside the frame are skipped.
 void PackedBlend(QImage& frame, int x, int y, const TPackedPicture& picture, const QRect& source,

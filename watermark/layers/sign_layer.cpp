@@ -8,6 +8,7 @@
 #include "watermark/layers/win_color.h"
 
 #include <QPainter>
+#include <cmath>
 
 TFixedPoint ToFixedPoint(const QPointF& p)
 {
@@ -42,6 +43,8 @@ namespace {
 // Points turned about the first one, rounded back to 16.16.
 TArrayOfFixedPoint TurnAboutFirst(const TArrayOfFixedPoint& points, double degrees)
 {
+    // Whole turns leave the points exactly as they are.
+    degrees = std::fmod(degrees, 360.0);
     if (points.empty() || degrees == 0.0)
         return points;
     QPolygonF p = FromFixedPoints(points);
@@ -104,8 +107,11 @@ void TSignLayer::Draw(QImage& Frame, bool Final, int64_t Time)
                 s.AppliedRotation = s.RotationTotal;
             }
         } else {
-            // The evaluation gave the unrotated points of the keys.
+            // The evaluation gave the unrotated points of the keys. The turn
+            // they now carry is remembered too, so that deleting the keys
+            // later does not turn them a second time.
             s.Points = TurnAboutFirst(s.Points, double(s.RotationTotal));
+            s.AppliedRotation = s.RotationTotal;
         }
     }
 
@@ -142,10 +148,9 @@ void TSignLayer::AddKey()
 {
     auto key = std::make_unique<TMySign_LAYER>(Settings);
     if (ShapeType == stLine || ShapeType == stCurve) {
-        // Undo the turn the stored points carry: without keys that is the
-        // rotation Draw applied last, with keys the evaluated RotationTotal.
-        const int64_t carried = KeyList.empty() ? Settings.AppliedRotation : Settings.RotationTotal;
-        key->Points = TurnAboutFirst(Settings.Points, -double(carried));
+        // Undo the turn the stored points carry: the rotation Draw applied
+        // last (with keys, the evaluated RotationTotal).
+        key->Points = TurnAboutFirst(Settings.Points, -double(Settings.AppliedRotation));
     }
     KeyList.push_back(std::move(key));
     LastKey = KeyList.back().get();

@@ -29,7 +29,8 @@ public:
 
     // Lines and curves: without keys a changed RotationTotal turns Points
     // about the first point and is remembered in AppliedRotation; with keys
-    // the interpolated points are turned by RotationTotal and stored.
+    // the interpolated points are turned by RotationTotal and stored (and
+    // AppliedRotation follows, so the points stay right if the keys go).
     void Draw(QImage& Frame, bool Final, int64_t Time) override;
 
     // A copy of the settings and points. For lines and curves the points are
