@@ -27,7 +27,7 @@ struct ClipSpec {
 };
 
 // Paints frame number n (0-based) of the clip; the image is Format_RGB32 of
-// the spec's size, cleared to black. Without a painter the frames are a
+// the clip's size, cleared to black. Without a painter the frames are a
 // moving test pattern whose top-left 8×8 block encodes n in its grey level
 // (n × 8 mod 256); the flat block is 16×16 so lossy codecs keep it flat.
 using ClipPainter = std::function<void(QImage& frame, int n)>;
