@@ -116,30 +116,29 @@ QString OverlayClipPath()
     return path;
 }
 
-void TessalinePass(benchmark::State& state)
+// The whole pass on a frame, copies in and out and the overlay clip's
+// decode included.
+void TessalinePass(benchmark::State& state, TEffect_values v)
 {
     QImage frame = Frame(QImage::Format_RGB32);
     TEffectContext context(1);
-    context.OpenOverlayClip(OverlayClipPath());
-    TEffect_values v{1, 1, 255, 255, 255, 100, 10, 10, 10, 255, 10};
-    context.RebuildScratchLines(v.OldFilm, kW);
+    if (!context.OpenOverlayClip(OverlayClipPath()))
+        state.SkipWithError("cannot open the overlay clip");
+    context.RebuildScratchLines(v, kW);
     for (auto _ : state) {
         ApplyEffects(frame, v, context);
         benchmark::ClobberMemory();
     }
 }
 
-void QuorvanePass(benchmark::State& state)
+void QuorvanePass(benchmark::State& state, TEffectBlock b)
 {
     QImage frame = Frame(QImage::Format_BGR888);
     TEffectContext context(1);
-    context.OpenOverlayClip(OverlayClipPath());
-    TEffectBlock b;
+    if (!context.OpenOverlayClip(OverlayClipPath()))
+        state.SkipWithError("cannot open the overlay clip");
     b.EffectOn = b.EffectWholeFrame = true;
-    b.Brightness = b.Contrast = b.Saturation = b.Noise = b.Red = b.Green = b.Blue = 255;
-    b.Mosaic = b.OldFilm = 30;
-    b.Blur = b.Sharpen = b.Emboss = 10;
-    context.RebuildScratchLines(b.OldFilm / 5 + 1, kW);
+    context.RebuildScratchLines(b, kW);
     for (auto _ : state) {
         ApplyEffects(frame, b, context);
         benchmark::ClobberMemory();
@@ -176,7 +175,16 @@ BENCHMARK_CAPTURE(OldFilmParts, Tessaline10Lines, EffectProgram::Tessaline, 10)-
 BENCHMARK_CAPTURE(OldFilmParts, Quorvane7Lines, EffectProgram::Quorvane, 7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadStore, TessalineRGB32, QImage::Format_RGB32, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadStore, QuorvaneBGR888, QImage::Format_BGR888, true)->Unit(benchmark::kMillisecond);
-BENCHMARK(TessalinePass)->Unit(benchmark::kMillisecond);
-BENCHMARK(QuorvanePass)->Unit(benchmark::kMillisecond);
+// Old film as one effect: the whole pass with only it on.
+BENCHMARK_CAPTURE(TessalinePass, OldFilm10, T([](auto& v) { v.OldFilm = 10; }))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuorvanePass, OldFilm30, Q([](auto& v) { v.OldFilm = 30; }))->Unit(benchmark::kMillisecond);
+// Everything on at its largest value.
+BENCHMARK_CAPTURE(TessalinePass, All, TEffect_values{1, 1, 255, 255, 255, 100, 10, 10, 10, 255, 10})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(QuorvanePass, All, Q([](auto& b) {
+    b.Brightness = b.Contrast = b.Saturation = b.Noise = b.Red = b.Green = b.Blue = 255;
+    b.Mosaic = b.OldFilm = 30;
+    b.Blur = b.Sharpen = b.Emboss = 10;
+}))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,16 @@ void TEffectContext::RebuildScratchLines(int n, int width)
     lines_.Rebuild(n, width, random_);
 }
 
+void TEffectContext::RebuildScratchLines(const TEffect_values& values, int frameWidth)
+{
+    RebuildScratchLines(values.OldFilm, frameWidth);
+}
+
+void TEffectContext::RebuildScratchLines(const TEffectBlock& block, int regionWidth)
+{
+    RebuildScratchLines(block.OldFilm / 5 + 1, regionWidth);
+}
+
 bool TEffectContext::OpenOverlayClip(const QString& path)
 {
     TBusyMark::Scope hold(busy_, true);

@@ -8,7 +8,9 @@
 // Owner: the program (EffectContext()) or a test. Thread: any, through the
 // busy mark.
 #include "effects/busy_mark.h"
+#include "effects/effect_block.h"
 #include "effects/effect_random.h"
+#include "effects/effect_values.h"
 #include "effects/overlay_clip.h"
 #include "effects/scratch_lines.h"
 #include "effects/work_picture.h"
@@ -30,9 +32,14 @@ public:
     QImage& OverlayFrame() { return overlay_; }
 
     // For the dialogs and the runs; each waits for the busy mark.
-    // tessaline rebuilds with n = OldFilm and the width of the dialog's
-    // frame; quorvane with n = OldFilm div 5 + 1 and the width of the region.
+    // The scratch lines made anew: n random lines for a picture `width`
+    // pixels wide.
     void RebuildScratchLines(int n, int width);
+    // tessaline's dialog: OldFilm lines for the width of its current frame.
+    void RebuildScratchLines(const TEffect_values& values, int frameWidth);
+    // quorvane's dialog: OldFilm div 5 + 1 lines for the width of the effect
+    // region in source pixels.
+    void RebuildScratchLines(const TEffectBlock& block, int regionWidth);
     bool OpenOverlayClip(const QString& path);
     bool RewindOverlayClip();
     void CloseOverlayClip();

@@ -41,13 +41,20 @@ bool ApplyEffects(QImage& frame, const TEffect_values& values, TEffectContext& c
                          EffectProgram::Tessaline, context.OverlayFrame());
     RunTessalineSteps(picture, values, context.Random());
     if (preview) {
-        QImage result(frame.size(), frame.format());
+        // A frame with an alpha channel keeps its own alpha in the preview,
+        // as it does when the result goes back onto the frame.
+        QImage result = frame.hasAlphaChannel() ? frame.copy() : QImage(frame.size(), frame.format());
         picture.StoreTo(result, QPoint(0, 0));
         *preview = result;
     } else {
         picture.StoreTo(frame, QPoint(0, 0));
     }
     return true;
+}
+
+std::function<void(QImage&)> TessalineFramePass(const TEffect_values& values, TEffectContext& context, EffectWait wait)
+{
+    return [&values, &context, wait](QImage& frame) { ApplyEffects(frame, values, context, wait); };
 }
 
 bool ApplyEffects(QImage& frame, TEffectBlock& item, TEffectContext& context, EffectWait wait)

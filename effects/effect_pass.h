@@ -14,6 +14,7 @@
 #include "effects/effect_values.h"
 
 #include <QImage>
+#include <functional>
 
 class TEffectContext;
 
@@ -25,6 +26,13 @@ enum class EffectWait { Wait, SkipWhenBusy };
 // false only when the pass was skipped because the mark was held.
 bool ApplyEffects(QImage& frame, const TEffect_values& values, TEffectContext& context,
                   EffectWait wait = EffectWait::Wait, QImage* preview = nullptr);
+
+// The pass as tessaline's frame hooks hand it to the compositor, run after
+// the watermark layers on the frame in place: the render hook waits for the
+// busy mark (EffectWait::Wait), the preview player's hook leaves the frame
+// without effects while it is held (EffectWait::SkipWhenBusy). The values
+// and the context are referenced, not copied, and must outlive the pass.
+std::function<void(QImage&)> TessalineFramePass(const TEffect_values& values, TEffectContext& context, EffectWait wait);
 
 // quorvane: the frame (Format_BGR888, or any format) with a queued file's
 // effect block. With EffectWholeFrame the region becomes the whole frame

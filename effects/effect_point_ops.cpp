@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void ApplyTable(TWorkPicture& picture, const TByteTable& table)
 {
@@ -52,6 +55,67 @@ void ApplyCurves(TWorkPicture& picture, const TByteTable& blue, const TByteTable
     }
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Sixteen pixels (48 bytes, three vectors) of a saturation row. Every byte
+// needs the sum of its own pixel's three bytes: the byte itself plus, by its
+// position k = 0, 1, 2 within the pixel, the next two bytes, the bytes on
+// either side, or the two bytes before. The neighbours come from the three
+// vectors shifted by one or two bytes (a pixel never reaches outside the
+// block, and nothing just stored is read back) and are picked by masks with
+// the period of three bytes. The grey level m of a sum is
+// (sum × 21846) shr 16, which equals sum div 3 for every sum up to 765;
+// alpha(v) = (v × A) shr 8 is v × whole + the high half of v × (part shl 8)
+// for A = 256 × whole + part (whole is 0 or 1); the saturating pack clamps
+// to 0 … 255.
+template <bool Whole>
+void SaturateSixteen(uint8_t* p, __m128i part)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i third = _mm_set1_epi16(21846);
+    // Byte i of the block sits at position i mod 3 of its pixel; vector v
+    // covers bytes 16 v … 16 v + 15.
+    auto position = [](int v, int k) {
+        alignas(16) uint8_t m[16];
+        for (int i = 0; i < 16; ++i)
+            m[i] = (16 * v + i) % 3 == k ? 0xff : 0;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+    };
+    static const __m128i first[3] = {position(0, 0), position(1, 0), position(2, 0)};
+    static const __m128i last[3] = {position(0, 2), position(1, 2), position(2, 2)};
+    auto alpha = [&](__m128i v) {
+        const __m128i fraction = _mm_mulhi_epu16(v, part);
+        return Whole ? _mm_add_epi16(v, fraction) : fraction;
+    };
+    auto half = [&](__m128i c, __m128i x, __m128i y) {
+        const __m128i m = _mm_mulhi_epu16(_mm_add_epi16(_mm_add_epi16(c, x), y), third);
+        return _mm_add_epi16(_mm_sub_epi16(m, alpha(m)), alpha(c));
+    };
+    auto pick = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+    const __m128i in[5] = {zero, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), zero};
+    for (int v = 0; v < 3; ++v) {
+        const __m128i c = in[v + 1];
+        const __m128i next1 = _mm_or_si128(_mm_srli_si128(c, 1), _mm_slli_si128(in[v + 2], 15));
+        const __m128i next2 = _mm_or_si128(_mm_srli_si128(c, 2), _mm_slli_si128(in[v + 2], 14));
+        const __m128i prev1 = _mm_or_si128(_mm_slli_si128(c, 1), _mm_srli_si128(in[v], 15));
+        const __m128i prev2 = _mm_or_si128(_mm_slli_si128(c, 2), _mm_srli_si128(in[v], 14));
+        // k = 0: next1 + next2; k = 1: prev1 + next1; k = 2: prev1 + prev2.
+        const __m128i x = pick(first[v], next2, prev1);
+        const __m128i y = pick(last[v], prev2, next1);
+        const __m128i lo = half(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * v), _mm_packus_epi16(lo, hi));
+    }
+}
+#endif
+
+}  // namespace
+
 void Saturate(TWorkPicture& picture, int amount)
 {
     // The programs' amounts lie in 0 … 511 (Saturation + 256 at most).
@@ -59,31 +123,29 @@ void Saturate(TWorkPicture& picture, int amount)
     const TSaturationTables t(amount);
     const int w = picture.Width();
     const int n = 3 * w;
-    // alpha[c] = (c × A) shr 8 in 16-bit steps: for A = 256 + B it is
-    // c + (c × B) shr 8, and c × B stays below 65536.
-    const int a = amount;
-    const uint16_t whole = static_cast<uint16_t>(a >> 8);
-    const uint16_t part = static_cast<uint16_t>(a & 255);
-    // Per row: the grey base of every pixel is spread over its three bytes,
-    // then every byte becomes clamp(base + alpha[c]) in one straight loop.
-    // alpha[c] = (c × A) shr 8 is computed rather than looked up there, which
-    // gives the same values and lets the loop run on vector registers.
-    std::vector<int16_t> bases(n);
+    // The written form, pixel by pixel, for what the vector blocks leave.
+    auto pixel = [&t](uint8_t* q) {
+        const int base = t.base[q[0] + q[1] + q[2]];
+        for (int c = 0; c < 3; ++c)
+            q[c] = static_cast<uint8_t>(std::clamp(base + t.alpha[q[c]], 0, 255));
+    };
+#if defined(__SSE2__)
+    const bool whole = amount >= 256;
+    const __m128i part = _mm_set1_epi16(static_cast<short>((amount & 255) << 8));
+#endif
     for (int y = 0; y < picture.Height(); ++y) {
-        uint8_t* __restrict p = picture.Row(y);
-        int16_t* __restrict b = bases.data();
-        for (int x = 0; x < w; ++x) {
-            const int16_t base = static_cast<int16_t>(t.base[p[3 * x] + p[3 * x + 1] + p[3 * x + 2]]);
-            b[3 * x] = base;
-            b[3 * x + 1] = base;
-            b[3 * x + 2] = base;
-        }
-        for (int i = 0; i < n; ++i) {
-            const uint16_t c = p[i];
-            const uint16_t alpha = static_cast<uint16_t>(whole * c + (static_cast<uint16_t>(c * part) >> 8));
-            const int16_t v = static_cast<int16_t>(b[i] + alpha);
-            p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-        }
+        uint8_t* p = picture.Row(y);
+        int i = 0;
+#if defined(__SSE2__)
+        if (whole)
+            for (; i + 48 <= n; i += 48)
+                SaturateSixteen<true>(p + i, part);
+        else
+            for (; i + 48 <= n; i += 48)
+                SaturateSixteen<false>(p + i, part);
+#endif
+        for (; i < n; i += 3)
+            pixel(p + i);
     }
 }
 

@@ -33,7 +33,9 @@ void TWorkPicture::LoadFrom(const QImage& frame, const QRect& region, bool botto
 {
     const QRect r = region & frame.rect();
     Reset(r.width(), r.height(), bottomUp);
-    if (r.isEmpty())
+    // A picture that could not be allocated stays empty: the steps and the
+    // store then leave the frame as it came.
+    if (r.isEmpty() || IsEmpty())
         return;
     const int w = r.width();
     const QImage::Format f = frame.format();

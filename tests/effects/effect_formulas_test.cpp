@@ -120,10 +120,18 @@ TEST(EffectPointOps, SaturationAmounts)
 TEST(EffectPointOps, SaturationMatchesItsTablesOnEveryAmount)
 {
     // The written form with its 256-entry alpha table and grey table indexed
-    // by b + g + r, on pictures of several widths (1 and 2 pixels included).
-    for (int w : {1, 2, 3, 37}) {
+    // by b + g + r, on pictures of several widths (1 and 2 pixels included,
+    // and rows that end inside or just after a block of sixteen pixels),
+    // with every amount on the widest.
+    for (int w : {1, 2, 3, 15, 16, 17, 37, 64, 211}) {
         const Bytes in = RandomBytes(3 * w * 4, 50 + w);
-        for (int amount : {0, 1, 128, 255, 256, 257, 300, 456, 511}) {
+        std::vector<int> amounts = {0, 1, 128, 255, 256, 257, 300, 456, 511};
+        if (w == 211) {
+            amounts.clear();
+            for (int a = 0; a <= 511; ++a)
+                amounts.push_back(a);
+        }
+        for (int amount : amounts) {
             int alpha[256], grey[766];
             for (int v = 0; v < 256; ++v)
                 alpha[v] = (v * amount) >> 8;

@@ -111,6 +111,26 @@ TEST(EffectPass, TessalineWritesTheFrameInPlaceOrThePreview)
     EXPECT_EQ(qAlpha(frame.pixel(3, 2)), 255);
 }
 
+TEST(EffectPass, TessalinePreviewKeepsTheFramesAlpha)
+{
+    // A frame with an alpha channel: the preview carries the frame's own
+    // alpha, exactly as the result written back onto the frame does.
+    TEffectContext context(1);
+    TEffect_values v;
+    v.Flip = 1;
+    QImage frame = RandomFrame(6, 4, QImage::Format_ARGB32, 12);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            frame.setPixel(x, y, (frame.pixel(x, y) & 0x00ffffffu) | (static_cast<QRgb>(40 * y + x) << 24));
+    QImage preview;
+    ASSERT_TRUE(ApplyEffects(frame, v, context, EffectWait::Wait, &preview));
+    QImage inPlace = frame.copy();
+    ASSERT_TRUE(ApplyEffects(inPlace, v, context));
+    EXPECT_EQ(preview, inPlace);
+    EXPECT_EQ(qAlpha(preview.pixel(2, 3)), 122);
+    EXPECT_EQ(preview.pixel(2, 3) & 0x00ffffffu, frame.pixel(2, 0) & 0x00ffffffu);
+}
+
 TEST(EffectPass, StorageOrderOfEachProgram)
 {
     TEffectContext context(1);
@@ -336,4 +356,28 @@ TEST(OldFilmPass, ScratchLinesAdvanceOncePerFrame)
     EXPECT_GE(fresh.Life, 9);
     EXPECT_LE(fresh.Life, 98);
     EXPECT_FALSE(fresh.Finished);
+}
+
+TEST(OldFilmPass, DialogsRebuildTheirNumberOfLines)
+{
+    // tessaline: OldFilm lines; quorvane: OldFilm div 5 + 1; each across the
+    // width it is given.
+    TEffectContext context(3);
+    struct Case {
+        int oldFilm, tessaline, quorvane;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{4, 4, 1}, Case{5, 5, 2}, Case{10, 10, 3}, Case{30, 30, 7}}) {
+        TEffect_values v;
+        v.OldFilm = c.oldFilm;
+        context.RebuildScratchLines(v, 12);
+        EXPECT_EQ(context.ScratchLines().Count(), c.tessaline) << c.oldFilm;
+        TEffectBlock b;
+        b.OldFilm = c.oldFilm;
+        context.RebuildScratchLines(b, 7);
+        ASSERT_EQ(context.ScratchLines().Count(), c.quorvane) << c.oldFilm;
+        for (int i = 0; i < context.ScratchLines().Count(); ++i) {
+            EXPECT_GE(context.ScratchLines().At(i).X, 0.0);
+            EXPECT_LT(context.ScratchLines().At(i).X, 7.0);
+        }
+    }
 }

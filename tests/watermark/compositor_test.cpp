@@ -1,9 +1,14 @@
 #include "watermark/layers/compositor.h"
 
+#include "effects/effect_context.h"
+#include "effects/effect_pass.h"
 #include "services/log.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -66,6 +71,41 @@ TEST_F(CompositorTest, EmptyStackLeavesTheFrameToTheEffectPass)
     EXPECT_EQ(frame, before);
     CompositeFrame(layers, frame, 0, [](QImage& f) { f.invertPixels(); });
     EXPECT_EQ(frame.pixel(3, 3), qRgb(254, 253, 252));
+}
+
+TEST_F(CompositorTest, EffectPassChangesTheDrawnWatermarksUnlessThePreviewFindsItBusy)
+{
+    Add(0, qRgb(200, 100, 50));
+    TEffectContext context(1);
+    TEffect_values values;
+    values.Saturation = -255;  // amount 0: grey (50 + 100 + 200) div 3
+    CompositeFrame(layers, frame, 0, TessalineFramePass(values, context, EffectWait::Wait));
+    EXPECT_EQ(frame.pixel(2, 2), qRgb(116, 116, 116));
+
+    // While another pass holds the busy mark, the preview player's pass
+    // leaves the frame as the layers drew it; the render's pass waits.
+    std::atomic<bool> held{false}, release{false};
+    std::thread other([&] {
+        TBusyMark::Scope hold(context.BusyMark(), true);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CompositeFrame(layers, frame, 0, TessalineFramePass(values, context, EffectWait::SkipWhenBusy));
+    EXPECT_EQ(frame.pixel(2, 2), qRgb(200, 100, 50));
+    std::atomic<bool> rendered{false};
+    std::thread render([&] {
+        CompositeFrame(layers, frame, 0, TessalineFramePass(values, context, EffectWait::Wait));
+        rendered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(rendered);
+    release = true;
+    other.join();
+    render.join();
+    EXPECT_EQ(frame.pixel(2, 2), qRgb(116, 116, 116));
 }
 
 TEST_F(CompositorTest, GuardedFormLogsAndPassesTheFrameOnUnchanged)
