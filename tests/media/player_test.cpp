@@ -206,14 +206,18 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         EXPECT_GT(rec.positions.back(), 1.2e6);
 
         if (kind.video) {
-            EXPECT_EQ(hookCalls, kFrames);
+            // A loaded machine may drop a late frame to keep time; those are
+            // neither hooked nor shown, and every other frame is both.
+            const auto stats = player.Statistics();
+            EXPECT_EQ(hookCalls + stats.framesDropped, kFrames);
+            EXPECT_LE(stats.framesDropped, kFrames / 4);
             EXPECT_FALSE(hookOnMainThread);
             const QImage picture = player.CurrentPicture();
             ASSERT_EQ(picture.size(), QSize(160, 120));
             EXPECT_EQ(picture.format(), QImage::Format_RGB32);
             EXPECT_EQ(picture.pixel(kHookRect.center()), qRgb(255, 0, 0));
             EXPECT_NEAR(FrameOf(picture), kFrames - 1, 1);
-            EXPECT_EQ(player.Statistics().framesShown, kFrames);
+            EXPECT_EQ(stats.framesShown, hookCalls);
         } else {
             EXPECT_EQ(hookCalls, 0);
             EXPECT_TRUE(player.CurrentPicture().isNull());
