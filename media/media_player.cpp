@@ -85,11 +85,12 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
     paused_ = paused;
     durationUs_ = session_->Duration();
     session_->Start(paused, MixVolume(), mute_);
-    const qint64 duration = durationUs_;
-    QMetaObject::invokeMethod(
-        this, [this, duration] { emit FileOpened(duration); }, Qt::QueuedConnection);
-    if (!paused)
-        Post(PlayerState::Play);
+    // Raised before Open returns: callers set their controls from the
+    // duration and then to the playing state right after opening; a queued
+    // event would arrive later and undo that.
+    emit FileOpened(durationUs_);
+    if (!paused && gen == generation_) // unless a receiver closed it
+        emit StateChanged(PlayerState::Play);
     return true;
 }
 
@@ -114,7 +115,10 @@ void MediaPlayer::Close(bool wait)
     fileName_.clear();
     paused_ = false;
     durationUs_ = 0;
-    Post(PlayerState::Stop);
+    // Raised before Close returns, like FileOpened, so "close, then open"
+    // tells stop before the new file's events; queued events of the closed
+    // file are dropped.
+    emit StateChanged(PlayerState::Stop);
 }
 
 void MediaPlayer::ReapClosers(bool all)
@@ -234,7 +238,14 @@ PlayerStats MediaPlayer::Statistics() const
 
 void MediaPlayer::Post(PlayerState state)
 {
-    // Posted in call order, so these arrive in the order the calls were made.
+    // Posted in call order, so these arrive in the order the calls were made;
+    // dropped once the file is closed, which has told stop already.
+    const uint64_t gen = generation_;
     QMetaObject::invokeMethod(
-        this, [this, state] { emit StateChanged(state); }, Qt::QueuedConnection);
+        this,
+        [this, gen, state] {
+            if (gen == generation_)
+                emit StateChanged(state);
+        },
+        Qt::QueuedConnection);
 }

@@ -7,8 +7,10 @@
 // The player object lives on the interface thread and every method is called
 // there. Each open file is played by its own threads (see PlayerSession);
 // the hook is called on the video thread, one frame at a time, under the hook
-// lock. Signals are always delivered queued on the interface thread, so a
-// signal never arrives inside the call that caused it.
+// lock. Signals are delivered on the interface thread. Open and Close raise
+// theirs (FileOpened, then the play state; the stop state) before they
+// return; every other signal is queued, so it never arrives inside the call
+// that caused it, and none of a file arrives after its stop.
 //
 // Owns the open file's session; does not own the widget (it may be destroyed
 // before the player: the player then just stops drawing into it).
@@ -40,11 +42,13 @@ public:
 
     // Closes what is open, then opens path into widget (may be null: nothing
     // is drawn, the current picture still works). Plays at once unless
-    // paused; paused shows the first picture. False with errorText() when
-    // the file can not be played; nothing is open then.
+    // paused; paused shows the first picture. Raises FileOpened (the
+    // duration) and, unless paused, the play state before it returns. False
+    // with errorText() when the file can not be played; nothing is open then.
     bool Open(const QString& path, VideoWidget* widget, bool paused = false);
-    // Stops playback and forgets the file; raises the stop state when a file
-    // was open. wait = false returns at once and lets the threads end behind.
+    // Stops playback and forgets the file; raises the stop state, before it
+    // returns, when a file was open. wait = false returns at once and lets
+    // the threads end behind.
     void Close(bool wait = true);
     void Pause();
     // Resuming after the end (with no seek since) starts again from 0.

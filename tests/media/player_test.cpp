@@ -185,7 +185,11 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         EXPECT_FALSE(player.IsPaused());
         EXPECT_EQ(player.VideoStream() >= 0, kind.video);
         EXPECT_EQ(player.AudioStream() >= 0, kind.audio);
-        EXPECT_TRUE(rec.log.empty()) << "events must arrive queued, not inside Open";
+        // Told before Open returns, so controls a caller sets right after
+        // opening are not undone by late events.
+        EXPECT_EQ(rec.log, (std::vector<std::string>{"opened", "play"}));
+        ASSERT_EQ(rec.opened.size(), 1u);
+        EXPECT_EQ(rec.opened[0], player.Duration());
 
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 8000));
         // Played in real time, by the audio device's clock when there is sound.
@@ -223,7 +227,7 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
             EXPECT_TRUE(player.CurrentPicture().isNull());
         }
         player.Close();
-        ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Stop; }, 1000));
+        EXPECT_EQ(rec.states.back(), PlayerState::Stop) << "told before Close returns";
         EXPECT_TRUE(player.IsPaused());
         EXPECT_TRUE(player.FileName().isEmpty());
         EXPECT_EQ(player.VideoStream(), -1);
@@ -268,6 +272,44 @@ TEST_F(PlayerTest, PauseSeekResumeAndCloseRaiseTheirStates)
     const size_t after = rec.positions.size();
     Pump(200);
     EXPECT_EQ(rec.positions.size(), after) << "no events after close";
+}
+
+TEST_F(PlayerTest, ControlsSetAfterCloseAndOpenStaySet)
+{
+    // As the preview's play button and the clip dialog do it: close, open,
+    // then set the controls from the duration and for playing. The player's
+    // events for the close and the open must not come later and undo that.
+    MediaPlayer player;
+    VideoWidget widget;
+    Recorder rec(player);
+    bool pauseEnabled = false;
+    qint64 knownDuration = 0;
+    QObject::connect(&player, &MediaPlayer::FileOpened, [&](qint64 d) {
+        knownDuration = d;
+        pauseEnabled = false;
+    });
+    QObject::connect(&player, &MediaPlayer::StateChanged, [&](PlayerState s) {
+        if (s == PlayerState::Stop)
+            pauseEnabled = false;
+    });
+    ASSERT_TRUE(player.Open(*video_, &widget));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "opened paused" : "opened playing");
+        rec.Clear();
+        knownDuration = 0;
+        player.Pause();
+        player.Close();
+        ASSERT_TRUE(player.Open(*av_, &widget, paused));
+        EXPECT_NEAR(double(knownDuration), 1.6e6, 0.1e6);
+        pauseEnabled = true;
+        Pump(300);
+        EXPECT_TRUE(pauseEnabled);
+        std::vector<std::string> expected = {"stop", "opened"};
+        if (!paused)
+            expected.push_back("play");
+        EXPECT_EQ(rec.log, expected) << "nothing of the closed file after its stop";
+    }
 }
 
 TEST_F(PlayerTest, DraggingSeeksManyTimesAndShowsTheLastTarget)
@@ -324,6 +366,10 @@ TEST_F(PlayerTest, OpenPausedShowsTheFirstPictureAndWaits)
     Recorder rec(player);
     ASSERT_TRUE(player.Open(*av_, &widget, true));
     EXPECT_TRUE(player.IsPaused());
+    // The clip dialog places its end marker from the duration right after
+    // opening.
+    ASSERT_EQ(rec.opened.size(), 1u);
+    EXPECT_NEAR(double(rec.opened[0]), 1.6e6, 0.1e6);
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
     EXPECT_EQ(FrameOf(player.CurrentPicture()), 0);
     Pump(300);
