@@ -189,15 +189,12 @@ bool MediaDecoder::Open(const QString& path)
         if (best >= 0 && IsPictureStream(raw->streams[best]))
             d->videoIndex = best;
     }
-    // Times count from the first video frame, so the first frame of every
-    // file is at 0 whatever the container's delays (MPEG program streams
-    // start near 0.5 s, Matroska shifts by the B-frame delay).
-    if (d->videoIndex >= 0 && raw->streams[d->videoIndex]->start_time != AV_NOPTS_VALUE) {
-        const AVStream* st = raw->streams[d->videoIndex];
-        d->startTime = av_rescale_q(st->start_time, st->time_base, AVRational{1, AV_TIME_BASE});
-    } else if (raw->start_time != AV_NOPTS_VALUE) {
+    // Times count from the file's start, as the player's and the encoder
+    // job's do, so a key frame set on a frame in an editor lands on the same
+    // frame in the preview and the render. MPEG streams that begin near 0.5 s
+    // still begin near 0; a picture that starts after the sound starts late.
+    if (raw->start_time != AV_NOPTS_VALUE)
         d->startTime = raw->start_time;
-    }
 
     d->pkt = av::MakePacket();
     d->frame = av::MakeFrame();

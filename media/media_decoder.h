@@ -65,8 +65,9 @@ public:
     MediaVideoInfo VideoInfo() const;
     MediaAudioInfo AudioInfo() const;
 
-    // Frame times count from the first video frame of the file (0), whatever
-    // the container's start offset.
+    // Frame times count from the start of the file (the container's start
+    // time), as the player's and the encoder job's hook times do; the first
+    // frame is at 0 unless the picture starts after the sound.
     //
     // The next decoded frame is the first whose time is at or after us
     // (negative us means 0). Seek(0) rewinds, also repeatedly and also on

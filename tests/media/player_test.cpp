@@ -1,5 +1,7 @@
 // MediaPlayer and VideoWidget on short clips made at run time. Each frame n
 // of the clips is flat grey n × 5, so a picture tells which frame it is.
+#include "media/av_util.h"
+#include "media/media_decoder.h"
 #include "media/media_player.h"
 #include "media/video_widget.h"
 #include "services/log.h"
@@ -101,6 +103,49 @@ struct Recorder {
     std::vector<PlayerState> states;
     std::vector<std::string> log;
 };
+
+// Copies a clip with its video packets delayed by delayUs, so the sound
+// starts before the picture, as in many broadcast recordings. Empty on
+// failure.
+QString WithVideoDelayed(const QString& source, const QString& target, int64_t delayUs)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, source.toUtf8().constData(), nullptr, nullptr) < 0)
+        return {};
+    av::InputPtr in(raw);
+    if (avformat_find_stream_info(in.get(), nullptr) < 0)
+        return {};
+    AVFormatContext* outRaw = nullptr;
+    if (avformat_alloc_output_context2(&outRaw, nullptr, nullptr, target.toUtf8().constData()) < 0)
+        return {};
+    av::OutputPtr out(outRaw);
+    for (unsigned i = 0; i < in->nb_streams; ++i) {
+        AVStream* st = avformat_new_stream(out.get(), nullptr);
+        if (!st || avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) < 0)
+            return {};
+        st->codecpar->codec_tag = 0;
+        st->time_base = in->streams[i]->time_base;
+    }
+    if (avio_open(&out->pb, target.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(out.get(), nullptr) < 0)
+        return {};
+    av::PacketPtr pkt = av::MakePacket();
+    while (av_read_frame(in.get(), pkt.get()) >= 0) {
+        const AVStream* from = in->streams[pkt->stream_index];
+        AVStream* to = out->streams[pkt->stream_index];
+        if (from->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            const int64_t shift = av_rescale_q(delayUs, AV_TIME_BASE_Q, from->time_base);
+            if (pkt->pts != AV_NOPTS_VALUE)
+                pkt->pts += shift;
+            if (pkt->dts != AV_NOPTS_VALUE)
+                pkt->dts += shift;
+        }
+        av_packet_rescale_ts(pkt.get(), from->time_base, to->time_base);
+        if (av_interleaved_write_frame(out.get(), pkt.get()) < 0)
+            return {};
+    }
+    return av_write_trailer(out.get()) >= 0 ? target : QString();
+}
 
 class PlayerTest : public ::testing::Test {
 protected:
@@ -522,6 +567,50 @@ TEST_F(PlayerTest, VolumeFollowsTheProgramsScaleAndHookDepthIsSettable)
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
     player.Close();
     EXPECT_EQ(seen, QImage::Format_BGR888);
+}
+
+TEST_F(PlayerTest, PlayerAndDecoderGiveAFrameTheSameTime)
+{
+    // The editors take key-frame times from the decoder and the preview draws
+    // the layers at the player's times: both count from the file's start,
+    // also when the picture starts after the sound.
+    ClipSpec spec;
+    spec.frames = 40;
+    const QString plain = MakeTestClip(dir_->path(), "pattern.mkv", spec);
+    const QString late = WithVideoDelayed(plain, Path("late_video.mkv"), 200000);
+    ASSERT_FALSE(late.isEmpty());
+
+    MediaDecoder dec;
+    ASSERT_TRUE(dec.Open(late)) << dec.errorText().toStdString();
+    ASSERT_TRUE(dec.DecodeNextFrame());
+    EXPECT_EQ(dec.FrameTime(), 200000);
+    EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
+
+    MediaPlayer player;
+    Recorder rec(player);
+    std::mutex mutex;
+    std::vector<int64_t> hookTimes;
+    player.SetVideoHook([&](QImage&, int64_t t, bool&) {
+        std::lock_guard lock(mutex);
+        hookTimes.push_back(t);
+    });
+    ASSERT_TRUE(player.Open(late, nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(hookTimes.empty());
+        EXPECT_EQ(hookTimes.front(), 200000);
+    }
+    for (int64_t target : {600000LL, 1000000LL}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(dec.DecodeNextFrame());
+        rec.Clear();
+        player.Seek(target);
+        ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Step); }, 2000));
+        EXPECT_EQ(rec.positions.back(), dec.FrameTime());
+        EXPECT_EQ(PatternFrameNumber(player.CurrentPicture()), PatternFrameNumber(dec.FrameImage()));
+    }
 }
 
 TEST(VideoWidgetTest, FitsThePictureWithBlackAround)
