@@ -59,7 +59,8 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
         QMetaObject::invokeMethod(
             this,
             [this, gen] {
-                if (gen == generation_)
+                // A resume since the seek makes the step stale.
+                if (gen == generation_ && paused_)
                     emit StateChanged(PlayerState::Step);
             },
             Qt::QueuedConnection);
@@ -68,7 +69,8 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
         QMetaObject::invokeMethod(
             this,
             [this, gen] {
-                if (gen == generation_)
+                // A seek since the end makes it stale.
+                if (gen == generation_ && session_ && session_->AtEnd())
                     emit StateChanged(PlayerState::Ended);
             },
             Qt::QueuedConnection);

@@ -387,6 +387,43 @@ TEST_F(PlayerTest, DraggingSeeksManyTimesAndShowsTheLastTarget)
     ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 400000; }, 2000));
 }
 
+TEST_F(PlayerTest, StepAndEndThatCameTooLateAreNotTold)
+{
+    // A slider released right after its last move resumes before the frame
+    // of that seek is shown: a step told then would show "paused" while
+    // playing. Here a slow hook holds the frame until after the resume.
+    MediaPlayer player;
+    Recorder rec(player);
+    std::atomic<bool> slow{false};
+    player.SetVideoHook([&](QImage&, int64_t t, bool&) {
+        if (t >= 900000 && slow.exchange(false))
+            QThread::msleep(300);
+    });
+    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    slow = true;
+    player.Seek(1000000);
+    QThread::msleep(100); // the seek is taken while paused; its frame is in the hook
+    player.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() >= 1000000; }, 3000));
+    Pump(200);
+    const auto resumed = std::find(rec.log.begin(), rec.log.end(), "resume");
+    ASSERT_NE(resumed, rec.log.end());
+    EXPECT_TRUE(std::find(resumed, rec.log.end(), "step") == rec.log.end()) << "a step after the resume";
+
+    // The end, told while the interface was busy, is stale once the user
+    // seeks: acting on it (back to 0 and pause) would undo the seek.
+    ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 3000));
+    rec.Clear();
+    player.Seek(0);
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
+    QThread::msleep(2200); // plays to the end meanwhile; its end waits in the queue
+    player.Seek(400000);
+    Pump(300);
+    EXPECT_FALSE(rec.Has(PlayerState::Ended)) << "an end told after a later seek";
+    EXPECT_FALSE(player.IsPaused());
+}
+
 TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
 {
     MediaPlayer player;
