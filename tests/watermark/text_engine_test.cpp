@@ -1,9 +1,8 @@
 // Font selection of the glyph engine: the cell height a font is sized by and
 // the stand-in for faces without outlines. The fonts these need are made
-// here, in memory, from an installed one or from a few lines of text.
+// here, in memory, from an installed one or from a few lines of text, or
+// found among the installed ones.
 #include "watermark/layers/text_engine.h"
-
-#include "tests/support/qt_print.h"
 
 #include <QFile>
 #include <QFont>
@@ -63,7 +62,7 @@ TEST(TextEngine, AFaceWithoutOutlinesBecomesArial)
 
     TTextEngine engine;
     engine.SetFont(bitmap, false, false, 40);
-    EXPECT_EQ(engine.FamilyInUse(), arial);
+    EXPECT_EQ(engine.FamilyInUse().toStdString(), arial.toStdString());
     EXPECT_GT(engine.TextWidth(QStringLiteral("A!")), 0);
 
     TTextEngine reference;
@@ -72,7 +71,30 @@ TEST(TextEngine, AFaceWithoutOutlinesBecomesArial)
 
     // An outline face keeps its own outlines.
     engine.SetFont(QStringLiteral("DejaVu Sans"), false, false, 40);
-    EXPECT_EQ(engine.FamilyInUse(), OutlineSubstitute(QStringLiteral("DejaVu Sans")));
+    EXPECT_EQ(engine.FamilyInUse().toStdString(), OutlineSubstitute(QStringLiteral("DejaVu Sans")).toStdString());
+}
+
+TEST(TextEngine, AnOutlineFaceWithoutAnExclamationMarkIsKept)
+{
+    // A face lacking "!" (a font for one script) still gives an outline
+    // for it, its missing-glyph box, so it is no reason to use Arial.
+    QString lacking;
+    for (const QString& family : QFontDatabase::families()) {
+        QFont f(family);
+        f.setPixelSize(100);
+        f.setStyleStrategy(QFont::ForceOutline);
+        const QRawFont raw = QRawFont::fromFont(f);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("!"));
+        if (raw.familyName() == family && !glyphs.isEmpty() && glyphs[0] == 0 && !raw.pathForGlyph(0).isEmpty()) {
+            lacking = family;
+            break;
+        }
+    }
+    if (lacking.isEmpty())
+        GTEST_SKIP() << "no installed outline face lacks \"!\"";
+    TTextEngine engine;
+    engine.SetFont(lacking, false, false, 40);
+    EXPECT_EQ(engine.FamilyInUse().toStdString(), lacking.toStdString());
 }
 
 // The bytes of an installed TrueType font, or empty.
@@ -144,7 +166,7 @@ TEST(TextEngine, CellHeightIsTheWindowsAscentPlusDescentEvenWhenTheFontPrefersIt
     TTextEngine typo, plain;
     typo.SetFont(renamed, false, false, 100);
     plain.SetFont(original, false, false, 100);
-    ASSERT_EQ(typo.FamilyInUse(), renamed);
+    ASSERT_EQ(typo.FamilyInUse().toStdString(), renamed.toStdString());
     const double winAscent = qFromBigEndian<quint16>(table + 74);
     const double winDescent = qFromBigEndian<quint16>(table + 76);
     EXPECT_NEAR(typo.Ascent(), 100 * winAscent / (winAscent + winDescent), 0.01);

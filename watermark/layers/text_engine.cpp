@@ -26,12 +26,15 @@ QFont LayoutFontFor(const QString& family, bool bold, bool italic)
     return f;
 }
 
+// Whether the face gives an outline for "!". A face without that character
+// gives its missing-glyph box, which is an outline too; bitmap faces give
+// none.
 bool HasOutlines(const QRawFont& raw)
 {
     if (!raw.isValid())
         return false;
     const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("!"));
-    return !glyphs.isEmpty() && glyphs[0] != 0 && !raw.pathForGlyph(glyphs[0]).isEmpty();
+    return !glyphs.isEmpty() && !raw.pathForGlyph(glyphs[0]).isEmpty();
 }
 
 // The cell of a Windows font: usWinAscent and usWinDescent of the OS/2
