@@ -91,7 +91,12 @@ public:
 
 signals:
     void FileOpened(qint64 durationUs);
+    // The time of each frame shown (µs from the file's start); every 100 ms
+    // of sound for a file without video.
     void PositionChanged(qint64 timeUs);
+    // Play, Pause, Resume and Stop follow the calls; Step when a seek made
+    // while paused has shown its frame (dropped if resumed meanwhile); Ended
+    // when everything was played (dropped if a seek came meanwhile).
     void StateChanged(PlayerState state);
 
 private:
