@@ -237,6 +237,59 @@ TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
     EXPECT_FALSE(Near(plain[3].pixel(80, 60), qRgb(255, 0, 0)));
 }
 
+TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
+{
+    // Layers and effect regions are placed in source pixels (the editors and
+    // the preview show the source), so the hook gets every decoded frame at
+    // the source's size, and the crop, scale, padding and frame rate of the
+    // output come after it.
+    const QString source = Clip(QStringLiteral("grey.mp4"), {}, [](QImage& f, int) { f.fill(QColor(128, 128, 128)); });
+    EncoderJob job;
+    JobRecorder rec(job);
+    std::vector<QSize> sizes;
+    std::vector<int64_t> times;
+    job.SetFrameHook([&](int, QImage& frame, int, int64_t time) {
+        sizes.push_back(frame.size());
+        times.push_back(time);
+        QPainter p(&frame);
+        p.fillRect(0, 0, 80, 60, QColor(255, 0, 0));  // the top-left quarter of the source
+    });
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    o.extraOptions = QStringLiteral("croptop=0\r\ncropbottom=0\r\ncropleft=0\r\ncropright=80\r\n");
+    o.frameSize = QStringLiteral("80x60");  // the kept left half, halved
+    o.padTop = o.padBottom = 30;
+    o.frameRate = QStringLiteral("50");
+    int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("boxed.avi")), o)) << job.lastError().toStdString();
+    // A cut: only the frames kept are hooked, with their times in the source.
+    OutputOptions cut = o;
+    cut.startTime = 400000;
+    cut.recordingTime = 400000;
+    t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("cut.avi")), cut)) << job.lastError().toStdString();
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    ASSERT_EQ(sizes.size(), 35u);  // once per decoded frame, not per output frame
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(sizes[i], QSize(160, 120));
+        EXPECT_EQ(times[i], i < 25 ? int64_t(i) * 40000 : 400000 + int64_t(i - 25) * 40000);
+    }
+    const Probed p = ProbeFile(Path(QStringLiteral("boxed.avi")));
+    EXPECT_EQ(p.width, 80);
+    EXPECT_EQ(p.height, 120);
+    const auto frames = DecodeAll(Path(QStringLiteral("boxed.avi")));
+    ASSERT_GE(frames.size(), 48u);
+    for (const QImage& f : {frames[3], frames[40]}) {
+        EXPECT_TRUE(Near(f.pixel(40, 12), qRgb(0, 0, 0)));        // padding above
+        EXPECT_TRUE(Near(f.pixel(40, 44), qRgb(255, 0, 0)));      // painted quarter, scaled
+        EXPECT_TRUE(Near(f.pixel(40, 76), qRgb(128, 128, 128)));  // the rest of the kept half
+        EXPECT_TRUE(Near(f.pixel(40, 108), qRgb(0, 0, 0)));       // padding below
+    }
+}
+
 TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
 {
     const QString source = Clip(QStringLiteral("throwing.mp4"), {}, [](QImage& f, int) { f.fill(QColor(0, 160, 0)); });
