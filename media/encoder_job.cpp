@@ -249,12 +249,15 @@ void EncoderJob::RunAll()
             std::lock_guard lock(tasksMutex_);
             if (k >= int(tasks_.size()))
                 break;
+            // A stop between tasks starts no further one. A task is marked as
+            // run only once it starts, so clearing the list removes the empty
+            // files of those that never did.
+            if (gate_->Stopped()) {
+                stopped = true;
+                break;
+            }
             tasks_[size_t(k)].ran = true;
             task = tasks_[size_t(k)];
-        }
-        if (gate_->Stopped()) {
-            stopped = true;
-            break;
         }
         if (!task.hasOutput) {
             const QString msg = QStringLiteral("Task %1 has no output file").arg(k);

@@ -481,6 +481,32 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EXPECT_FALSE(rec.terminations.front().finished);
         EXPECT_LT(hooked, 50);
     }
+    hooked = 0;
+    {
+        // A stop that comes as one task ends and before the next begins: the
+        // next never runs, so clearing the tasks takes its empty file away.
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook([&](int task, QImage& frame, int number, int64_t time) {
+            slowHook(task, frame, number, time);
+            if (number == 49)  // the last frame: the first task is all read by now
+                job.Stop(false);
+        });
+        int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("whole.avi")), o));
+        t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("next.avi")), o));
+        ASSERT_TRUE(job.Start(1));
+        ASSERT_TRUE(WaitForEnd(rec, 20000));
+        ASSERT_EQ(rec.terminations.size(), 2u);
+        EXPECT_EQ(rec.terminations[0].task, 0);
+        EXPECT_EQ(rec.terminations[1].task, -1);
+        EXPECT_FALSE(rec.terminations[1].finished);
+        EXPECT_EQ(hooked, 50);
+        EXPECT_TRUE(job.ClearTasks());
+        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("whole.avi"))));
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("next.avi"))));
+    }
 }
 
 TEST_F(EncoderJobTest, ProgressTerminationPreviewAndPriority)
