@@ -20,6 +20,10 @@ EncoderJob::EncoderJob(QObject* parent) : QObject(parent), gate_(std::make_uniqu
 EncoderJob::~EncoderJob()
 {
     Stop(true);
+    // The empty files reserved for tasks that never ran go with the job.
+    std::lock_guard lock(tasksMutex_);
+    for (Task& t : tasks_)
+        DropPlaceholder(t);
 }
 
 bool EncoderJob::Fail(const QString& text)

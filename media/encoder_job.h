@@ -37,6 +37,7 @@ public:
     using FrameHook = std::function<void(int task, QImage& frame, int frameNumber, int64_t timeUs)>;
 
     explicit EncoderJob(QObject* parent = nullptr);
+    // Stops and waits; removes the empty output files of tasks that never ran.
     ~EncoderJob() override;
 
     // A new task reading file; the index of the task, or -1 with lastError().

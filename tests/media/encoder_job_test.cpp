@@ -733,6 +733,15 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
     EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("second.avi")), {}));
     ASSERT_TRUE(job.RemoveTask(t));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
+    // So does a job that ends (the program closes) with tasks set up that never ran.
+    {
+        EncoderJob unused;
+        const int u = unused.AddTask(Path(QStringLiteral("src.mp4")));
+        ASSERT_GE(u, 0) << unused.lastError().toStdString();
+        ASSERT_TRUE(unused.SetOutputFile(u, Path(QStringLiteral("reserved.avi")), {}));
+        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
 }
 
 TEST_F(EncoderJobTest, FullDiskEndsTheTaskWithAnError)
