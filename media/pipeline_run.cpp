@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavfilter/buffersink.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -140,8 +141,17 @@ bool PipelineRun::Open(bool dryRun, QString* error)
         const AVRational sar = av_guess_sample_aspect_ratio(s.in.Context(), st, nullptr);
         s.hookSplit = s.plan.hookBits != 0;
         if (s.hookSplit) {
+            // The hook writes its picture back in the frame's format, which the
+            // colour converter cannot do for every format (palettes): those
+            // reach the hook in the encoder's format instead.
+            std::string hookFilter = s.plan.hookFilter;
+            if (!sws_isSupportedOutput(dec->pix_fmt)) {
+                const AVPixelFormat to = sws_isSupportedOutput(s.plan.pixFmt) ? s.plan.pixFmt : AV_PIX_FMT_BGRA;
+                hookFilter += (hookFilter.empty() ? "" : ",") + std::string("format=pix_fmts=") +
+                              av_get_pix_fmt_name(to);
+            }
             if (!s.hookChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
-                                       s.in.Source().frameRate, s.plan.hookFilter, error))
+                                       s.in.Source().frameRate, hookFilter, error))
                 return false;
             // The hook paints the picture back in the format it was given.
             AVFilterContext* k = s.hookChain.Sink();

@@ -290,6 +290,47 @@ TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
     }
 }
 
+TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
+{
+    // A palette picture (a PNG of 256 colours) decodes to a format the
+    // colour converter cannot write back; the hook still gets it and its
+    // painting reaches the output.
+    QImage indexed(160, 120, QImage::Format_Indexed8);
+    indexed.setColorCount(2);
+    indexed.setColor(0, qRgb(128, 128, 128));
+    indexed.setColor(1, qRgb(0, 0, 255));
+    indexed.fill(0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 80; x < 160; ++x)
+            indexed.setPixel(x, y, 1);
+    const QString picture = Path(QStringLiteral("palette.png"));
+    ASSERT_TRUE(indexed.save(picture));
+    EncoderJob job;
+    JobRecorder rec(job);
+    int calls = 0;
+    job.SetFrameHook([&](int, QImage& frame, int, int64_t) {
+        ++calls;
+        EXPECT_EQ(frame.size(), QSize(160, 120));
+        EXPECT_TRUE(Near(frame.pixel(120, 30), qRgb(0, 0, 255), 8));
+        QPainter p(&frame);
+        p.fillRect(0, 0, 80, 60, QColor(255, 0, 0));
+    });
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    const int t = job.AddTask(picture);
+    ASSERT_GE(t, 0) << job.lastError().toStdString();
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("palette.avi")), o)) << job.lastError().toStdString();
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+    EXPECT_EQ(calls, 1);
+    const auto frames = DecodeAll(Path(QStringLiteral("palette.avi")));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(Near(frames[0].pixel(40, 30), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(frames[0].pixel(120, 30), qRgb(0, 0, 255)));
+    EXPECT_TRUE(Near(frames[0].pixel(40, 90), qRgb(128, 128, 128)));
+}
+
 TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
 {
     const QString source = Clip(QStringLiteral("throwing.mp4"), {}, [](QImage& f, int) { f.fill(QColor(0, 160, 0)); });
