@@ -58,7 +58,9 @@ public:
     QString lastError() const { return lastError_; }
 
     // Runs the tasks one after another, in index order. mode is kept for the
-    // callers' sake; tasks never run side by side. False when already active
+    // callers' sake; tasks never run side by side. A task that fails is
+    // reported and the next one runs; its output stays when part of it was
+    // written, and goes when it is still empty. False when already active
     // or there is nothing to run.
     bool Start(int mode = 1);
     void Pause();

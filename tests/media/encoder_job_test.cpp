@@ -783,6 +783,26 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
     }
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
+    // A task that fails before writing anything (its source went away after
+    // it was queued) leaves no empty file behind; the next task still runs.
+    {
+        const QString doomed = Clip(QStringLiteral("doomed.mp4"));
+        EncoderJob failing;
+        JobRecorder rec(failing);
+        int d = failing.AddTask(doomed);
+        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("doomed.avi")), Clean()));
+        d = failing.AddTask(source);
+        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("after.avi")), Clean()));
+        ASSERT_TRUE(QFile::remove(doomed));
+        ASSERT_TRUE(failing.Start(1));
+        ASSERT_TRUE(WaitForEnd(rec));
+        ASSERT_EQ(rec.terminations.size(), 3u);
+        EXPECT_TRUE(rec.terminations[0].error);
+        EXPECT_TRUE(rec.terminations[0].message.contains(doomed)) << rec.terminations[0].message.toStdString();
+        EXPECT_TRUE(rec.terminations[1].finished);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("doomed.avi"))));
+        EXPECT_EQ(DecodeAll(Path(QStringLiteral("after.avi"))).size(), 25u);
+    }
 }
 
 TEST_F(EncoderJobTest, FullDiskEndsTheTaskWithAnError)
