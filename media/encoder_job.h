@@ -29,8 +29,10 @@ class PipelineGate;
 class EncoderJob : public QObject {
     Q_OBJECT
 public:
-    // The per-frame hook: task index, the frame (Format_RGB32 or
-    // Format_BGR888 as the task's hookBitsPerPixel asks; paint on it in place),
+    // The per-frame hook: task index, the frame as decoded, at the source's
+    // size, before the output's crop, scale, padding, -vf and frame rate
+    // (Format_RGB32 or Format_BGR888 as the task's hookBitsPerPixel asks;
+    // paint on it in place),
     // the frame number (0 for the task's first frame) and the frame's time in
     // the source in microseconds. An exception thrown inside is logged with
     // the job's hook error prefix and the frame passes on as decoded.
