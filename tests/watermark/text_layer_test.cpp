@@ -181,6 +181,29 @@ TEST(TextLayer, RotationTurnsTheBlockCounterClockwiseAboutItsCentre)
     EXPECT_NEAR((s.DrawnRect.Left + s.DrawnRect.Right) / 2.0, centre.x(), 1.0);
 }
 
+TEST(TextLayer, OutlinedTextWithArcOnIsAnOrdinaryTurnedBlock)
+{
+    // The outline style wins over the arc; such a block turns rigidly and
+    // keeps its DrawnRect current, exactly like outlined text without ArcOn.
+    auto outlined = WhiteText({QStringLiteral("Outlined"), QStringLiteral("block")});
+    auto withArc = WhiteText(outlined->Lines);
+    for (TTextLayer* layer : {outlined.get(), withArc.get()}) {
+        layer->Settings.StrokeOn = true;
+        layer->Settings.StrokeWidth = 2;
+        layer->Settings.RotationTotal = 30;
+        layer->Settings.PosX = 40;
+        layer->Settings.PosY = 50;
+    }
+    withArc->Settings.ArcOn = true;
+    withArc->Settings.DrawnRect = {1, 2, 3, 4}; // what an earlier Draw left
+    QImage a = Frame(300, 200), b = Frame(300, 200);
+    outlined->Draw(a, true, 0);
+    withArc->Draw(b, true, 0);
+    EXPECT_FALSE(Ink(a).isNull());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(withArc->Settings.DrawnRect, outlined->Settings.DrawnRect);
+}
+
 TEST(TextLayer, AutoSizeFollowsTheFrame)
 {
     auto layer = WhiteText({QStringLiteral("HHHH"), QStringLiteral("HH")});

@@ -4,6 +4,7 @@
 #include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 
@@ -25,12 +26,34 @@ QFont LayoutFontFor(const QString& family, bool bold, bool italic)
     return f;
 }
 
+// Whether the face gives an outline for "!". A face without that character
+// gives its missing-glyph box, which is an outline too; bitmap faces give
+// none.
 bool HasOutlines(const QRawFont& raw)
 {
     if (!raw.isValid())
         return false;
     const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("!"));
-    return !glyphs.isEmpty() && glyphs[0] != 0 && !raw.pathForGlyph(glyphs[0]).isEmpty();
+    return !glyphs.isEmpty() && !raw.pathForGlyph(glyphs[0]).isEmpty();
+}
+
+// The cell of a Windows font: usWinAscent and usWinDescent of the OS/2
+// table, whether or not the font asks for its typographic metrics (Qt
+// follows those when it does). Fonts without the table keep Qt's values.
+void CellMetrics(const QRawFont& raw, double& ascent, double& descent)
+{
+    ascent = raw.ascent();
+    descent = raw.descent();
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const double unitsPerEm = raw.unitsPerEm();
+    if (os2.size() < 78 || unitsPerEm <= 0)
+        return;
+    const double winAscent = qFromBigEndian<quint16>(os2.constData() + 74);
+    const double winDescent = qFromBigEndian<quint16>(os2.constData() + 76);
+    if (winAscent + winDescent <= 0)
+        return;
+    ascent = winAscent * raw.pixelSize() / unitsPerEm;
+    descent = winDescent * raw.pixelSize() / unitsPerEm;
 }
 
 } // namespace
@@ -46,16 +69,20 @@ void TTextEngine::SetFont(const QString& face, bool bold, bool italic, int heigh
     Height = height;
 
     QFont font = LayoutFontFor(face, bold, italic);
-    QRawFont raw = QRawFont::fromFont(font);
-    if (!HasOutlines(raw)) {
+    // The face is judged as the system gives it: asked for outlines only, a
+    // bitmap face would quietly become some other outline face.
+    QFont asGiven = font;
+    asGiven.setStyleStrategy(QFont::PreferDefault);
+    if (!HasOutlines(QRawFont::fromFont(asGiven)))
         font = LayoutFontFor(QStringLiteral("Arial"), bold, italic);
-        raw = QRawFont::fromFont(font);
-    }
+    const QRawFont raw = QRawFont::fromFont(font);
     Family = raw.familyName();
-    const double cell = raw.ascent() + raw.descent();
+    double ascent = 0.0, descent = 0.0;
+    CellMetrics(raw, ascent, descent);
+    const double cell = ascent + descent;
     // A Windows font height is the cell height, not the em size.
     CellScale = cell > 0 ? height / cell : 1.0;
-    RefAscent = raw.ascent();
+    RefAscent = ascent;
     LayoutFont = font;
     FontBuilt = true;
     Lines.clear();

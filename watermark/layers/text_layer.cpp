@@ -150,7 +150,11 @@ void TTextLayer::DrawNormal(QImage& frame, const TBlock& b)
     const QColor g = WinColor(s.TextColor, b.A);
     const int half = RoundHalfEvenInt(b.A * 0.5);
     const int so = s.ShadowOffset;
-    const bool arc = s.ArcOn && !s.StrokeOn; // the outline style takes precedence
+    // The outline style takes precedence over the arc. Outlined text with
+    // ArcOn set is then an ordinary block: it turns rigidly about its centre
+    // and reports its DrawnRect, rather than turning each line about its own
+    // start and leaving the editor a stale rectangle to hit-test.
+    const bool arc = s.ArcOn && !s.StrokeOn;
 
     // Each line's outlines are placed for a pen at (0, 0) (an arc line: its
     // centre), so a layer that only moves paints the same lists again.
