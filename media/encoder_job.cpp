@@ -20,6 +20,10 @@ EncoderJob::EncoderJob(QObject* parent) : QObject(parent), gate_(std::make_uniqu
 EncoderJob::~EncoderJob()
 {
     Stop(true);
+    // The empty files reserved for tasks that never ran go with the job.
+    std::lock_guard lock(tasksMutex_);
+    for (Task& t : tasks_)
+        DropPlaceholder(t);
 }
 
 bool EncoderJob::Fail(const QString& text)
@@ -249,12 +253,15 @@ void EncoderJob::RunAll()
             std::lock_guard lock(tasksMutex_);
             if (k >= int(tasks_.size()))
                 break;
+            // A stop between tasks starts no further one. A task is marked as
+            // run only once it starts, so clearing the list removes the empty
+            // files of those that never did.
+            if (gate_->Stopped()) {
+                stopped = true;
+                break;
+            }
             tasks_[size_t(k)].ran = true;
             task = tasks_[size_t(k)];
-        }
-        if (gate_->Stopped()) {
-            stopped = true;
-            break;
         }
         if (!task.hasOutput) {
             const QString msg = QStringLiteral("Task %1 has no output file").arg(k);
@@ -286,13 +293,23 @@ void EncoderJob::RunAll()
         };
         cb.threadStarted = [priority] { CurrentPlatform().SetCurrentThreadPriority(priority); };
 
-        PipelineRun run(task.inputs, task.output, cb, gate_.get());
         QString error;
         bool taskStopped = false;
-        bool ok = run.Open(false, &error);
-        if (ok)
-            ok = run.Run(&error, &taskStopped);
+        bool ok = false;
+        int64_t total = -1;
+        {
+            PipelineRun run(task.inputs, task.output, cb, gate_.get());
+            ok = run.Open(false, &error);
+            if (ok)
+                ok = run.Run(&error, &taskStopped);
+            total = run.TotalUs();
+        }
         if (!ok) {
+            // A task that failed before writing anything leaves no empty file;
+            // a partly written one stays, as after a stop.
+            const QFileInfo info(task.output.fileName);
+            if (info.exists() && info.isFile() && info.size() == 0)
+                QFile::remove(task.output.fileName);
             LogMessage(QStringLiteral("Task %1 failed: %2").arg(k).arg(error));
             Post([this, k, error] { emit termination(k, false, true, error); });
             continue;
@@ -302,7 +319,6 @@ void EncoderJob::RunAll()
             Post([this, k] { emit termination(k, false, false, QStringLiteral("Stopped")); });
             break;
         }
-        const int64_t total = run.TotalUs();
         Post([this, k, total] {
             emit progress(k, total, total);
             emit termination(k, true, false, QString());

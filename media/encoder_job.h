@@ -29,14 +29,17 @@ class PipelineGate;
 class EncoderJob : public QObject {
     Q_OBJECT
 public:
-    // The per-frame hook: task index, the frame (Format_RGB32 or
-    // Format_BGR888 as the task's hookBitsPerPixel asks; paint on it in place),
+    // The per-frame hook: task index, the frame as decoded, at the source's
+    // size, before the output's crop, scale, padding, -vf and frame rate
+    // (Format_RGB32 or Format_BGR888 as the task's hookBitsPerPixel asks;
+    // paint on it in place),
     // the frame number (0 for the task's first frame) and the frame's time in
     // the source in microseconds. An exception thrown inside is logged with
     // the job's hook error prefix and the frame passes on as decoded.
     using FrameHook = std::function<void(int task, QImage& frame, int frameNumber, int64_t timeUs)>;
 
     explicit EncoderJob(QObject* parent = nullptr);
+    // Stops and waits; removes the empty output files of tasks that never ran.
     ~EncoderJob() override;
 
     // A new task reading file; the index of the task, or -1 with lastError().
@@ -57,7 +60,9 @@ public:
     QString lastError() const { return lastError_; }
 
     // Runs the tasks one after another, in index order. mode is kept for the
-    // callers' sake; tasks never run side by side. False when already active
+    // callers' sake; tasks never run side by side. A task that fails is
+    // reported and the next one runs; its output stays when part of it was
+    // written, and goes when it is still empty. False when already active
     // or there is nothing to run.
     bool Start(int mode = 1);
     void Pause();

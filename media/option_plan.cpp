@@ -25,6 +25,7 @@ OptionPlan& OptionPlan::operator=(const OptionPlan& o)
     maxDelayUs = o.maxDelayUs;
     video = o.video;
     videoEncoder = o.videoEncoder;
+    hookFilter = o.hookFilter;
     videoFilter = o.videoFilter;
     pixFmt = o.pixFmt;
     frameRate = o.frameRate;
@@ -357,9 +358,9 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
         if (!ParseCropLines(out.extraOptions, &crop, &cropError))
             return fail(cropError);
         int picW = src.width, picH = src.height;
-        QStringList chain;
+        QStringList beforeHook, chain;
         if (!trim.isEmpty())
-            chain << trim;
+            beforeHook << trim;
         chain << QStringLiteral("fps=fps=%1/%2").arg(rate.num).arg(rate.den);
         if (crop.any()) {
             picW = src.width - crop.left - crop.right;
@@ -411,6 +412,12 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
         else
             plan.pixFmt = src.pixFmt != AV_PIX_FMT_NONE ? src.pixFmt : AV_PIX_FMT_YUV420P;
         chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(plan.pixFmt)));
+        if (out.videoHook) {
+            plan.hookBits = out.hookBitsPerPixel == 24 ? 24 : 32;
+            plan.hookFilter = beforeHook.join(QLatin1Char(',')).toStdString();
+        } else {
+            chain = beforeHook + chain;
+        }
         plan.videoFilter = chain.join(QLatin1Char(',')).toStdString();
 
         if (!out.aspect.trimmed().isEmpty() && !ParseAspectText(out.aspect, &plan.aspect))
@@ -439,8 +446,6 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
         }
         if (QByteArray(enc->name) == "libx264")
             plan.videoCodecOptions.emplace_back("preset", X264Preset(out.videoPreset).toStdString());
-        if (out.videoHook)
-            plan.hookBits = out.hookBitsPerPixel == 24 ? 24 : 32;
     }
 
     // ---- Audio ----

@@ -41,7 +41,14 @@ struct OptionPlan {
     // Video.
     StreamMode video = StreamMode::None;
     const AVCodec* videoEncoder = nullptr;
-    std::string videoFilter;   // from the decoded picture to the encoder's input
+    // With a hook the picture chain is cut in two: hookFilter takes the
+    // decoded picture to the hook (only the cut of the timeline, so the hook
+    // sees every decoded frame at the source's size, as the programs place
+    // layers and effect regions in source pixels), and videoFilter takes the
+    // hooked picture on to the encoder (rate, crop, scale, pad, -vf, format).
+    // Without a hook videoFilter is the whole chain and hookFilter is empty.
+    std::string hookFilter;
+    std::string videoFilter;   // to the encoder's input
     AVPixelFormat pixFmt = AV_PIX_FMT_NONE;
     AVRational frameRate{25, 1};
     double aspect = 0;         // display aspect for the encoder (0: the picture's own)

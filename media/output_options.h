@@ -61,7 +61,7 @@ struct OutputOptions {
     // -vf: filters applied to the picture after crop, scale (-s) and padding,
     // for example "pad=640:480:0:60:black".
     QStringList videoFilters;
-    bool videoHook = false;  // every frame goes through the job's per-frame hook
+    bool videoHook = false;  // every decoded frame goes through the job's per-frame hook
     int hookBitsPerPixel = 32;  // 32: QImage::Format_RGB32; 24: QImage::Format_BGR888
     bool joinInputs = false;    // the task's inputs are read one after another into this output
     QString tag;                // the caller's own mark (the converter keeps an entry id here)

@@ -142,6 +142,10 @@ bool PipelineHook::Run(AVFrame* frame, int number, int64_t timeUs, QString* erro
     }
     fromPicture.reset(sws_getCachedContext(fromPicture.release(), w, h, rgb, w, h, fmt, SWS_BICUBIC, nullptr,
                                            nullptr, nullptr));
+    if (!fromPicture) {
+        *error = QStringLiteral("Cannot convert the hooked picture back to %1").arg(QLatin1String(desc->name));
+        return false;
+    }
     const uint8_t* src[4] = {image, nullptr, nullptr, nullptr};
     const int srcLines[4] = {pitchOut, 0, 0, 0};
     sws_scale(fromPicture.get(), src, srcLines, 0, h, frame->data, frame->linesize);

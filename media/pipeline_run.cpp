@@ -9,6 +9,11 @@
 #include "media/pipeline_queue.h"
 #include "services/log.h"
 
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavutil/pixdesc.h>
+}
+
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -36,6 +41,11 @@ struct PipelineRun::State {
 
     PipelineInput in;
     OptionPlan plan;
+    // With a hook the reading stage feeds hookChain (decoded picture to the
+    // hook) and the hook stage feeds videoChain (hooked picture to the
+    // encoder); without one the reading stage feeds videoChain alone.
+    bool hookSplit = false;
+    FilterChain hookChain;
     FilterChain videoChain;
     FilterChain audioChain;
     PipelineOutput out;
@@ -73,11 +83,13 @@ struct PipelineRun::State {
     bool FeedVideo(AVFrame* frame);
     bool FeedAudio(AVFrame* frame);
     bool DrainChain(FilterChain& chain, Item::Kind kind);
+    FilterChain& ReadChain() { return hookSplit ? hookChain : videoChain; }
     bool CopyPacket(AVPacket* pkt, bool video);
     bool Done() const;
 
     // Hook stage.
     void HookLoop();
+    bool PassOn(Item item, PipelineHook& hook);
 
     // Writing stage, with the sound encoder on a thread of its own so the
     // picture encoder is never kept waiting.
@@ -127,9 +139,31 @@ bool PipelineRun::Open(bool dryRun, QString* error)
         AVCodecContext* dec = s.in.VideoDecoder();
         AVStream* st = s.in.VideoStream();
         const AVRational sar = av_guess_sample_aspect_ratio(s.in.Context(), st, nullptr);
-        if (!s.videoChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
-                                    s.in.Source().frameRate, s.plan.videoFilter, error))
+        s.hookSplit = s.plan.hookBits != 0;
+        if (s.hookSplit) {
+            // The hook writes its picture back in the frame's format, which the
+            // colour converter cannot do for every format (palettes): those
+            // reach the hook in the encoder's format instead.
+            std::string hookFilter = s.plan.hookFilter;
+            if (!sws_isSupportedOutput(dec->pix_fmt)) {
+                const AVPixelFormat to = sws_isSupportedOutput(s.plan.pixFmt) ? s.plan.pixFmt : AV_PIX_FMT_BGRA;
+                hookFilter += (hookFilter.empty() ? "" : ",") + std::string("format=pix_fmts=") +
+                              av_get_pix_fmt_name(to);
+            }
+            if (!s.hookChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
+                                       s.in.Source().frameRate, hookFilter, error))
+                return false;
+            // The hook paints the picture back in the format it was given.
+            AVFilterContext* k = s.hookChain.Sink();
+            if (!s.videoChain.OpenVideo(av_buffersink_get_w(k), av_buffersink_get_h(k),
+                                        AVPixelFormat(av_buffersink_get_format(k)), av_buffersink_get_time_base(k),
+                                        av_buffersink_get_sample_aspect_ratio(k), s.in.Source().frameRate,
+                                        s.plan.videoFilter, error))
+                return false;
+        } else if (!s.videoChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
+                                           s.in.Source().frameRate, s.plan.videoFilter, error)) {
             return false;
+        }
     }
     if (s.plan.audio == StreamMode::Encode) {
         AVCodecContext* dec = s.in.AudioDecoder();
@@ -190,7 +224,8 @@ bool PipelineRun::Run(QString* error, bool* stopped)
 bool PipelineRun::State::Done() const
 {
     const bool videoDone = plan.video == StreamMode::None ||
-                           (plan.video == StreamMode::Encode ? videoChain.Ended() : copyVideoDone);
+                           (plan.video == StreamMode::Encode ? hookSplit ? hookChain.Ended() : videoChain.Ended()
+                                                             : copyVideoDone);
     const bool audioDone = plan.audio == StreamMode::None ||
                            (plan.audio == StreamMode::Encode ? audioChain.Ended() : copyAudioDone);
     return videoDone && audioDone;
@@ -236,11 +271,11 @@ bool PipelineRun::State::ReadAll(bool* stopped)
             break;
     }
     // Drain the decoders and the filter chains, then tell the next stages.
-    if (plan.video == StreamMode::Encode && !videoChain.Ended()) {
+    if (plan.video == StreamMode::Encode && !ReadChain().Ended()) {
         if (!Decode(in.VideoDecoder(), nullptr, true))
             return false;
-        videoChain.Push(nullptr);
-        if (!DrainChain(videoChain, Item::Video))
+        ReadChain().Push(nullptr);
+        if (!DrainChain(ReadChain(), Item::Video))
             return false;
     }
     if (plan.audio == StreamMode::Encode && !audioChain.Ended()) {
@@ -280,6 +315,7 @@ bool PipelineRun::State::Decode(AVCodecContext* dec, AVPacket* pkt, bool video)
 
 bool PipelineRun::State::FeedVideo(AVFrame* frame)
 {
+    FilterChain& videoChain = ReadChain();
     if (videoChain.Ended())
         return true;
     AVStream* st = in.VideoStream();
@@ -382,11 +418,12 @@ void PipelineRun::State::HookLoop()
     int number = 0;
     Item item;
     while (toHook.Pop(item)) {
-        if (item.kind == Item::Video) {
+        const bool end = item.kind == Item::End;
+        if (item.kind == Item::Video && hookSplit) {
             AVFrame* frame = item.frame.get();
             if (hooked) {
                 const int64_t timeUs =
-                    av_rescale_q(frame->pts, videoChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
+                    av_rescale_q(frame->pts, hookChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
                 QString error;
                 if (!hook.Run(frame, number, timeUs, &error)) {
                     Fail(error);
@@ -394,16 +431,52 @@ void PipelineRun::State::HookLoop()
                 }
             }
             ++number;
-            if (callbacks.wantPreview && callbacks.wantPreview()) {
-                const QImage small = hook.Preview(frame);
-                if (!small.isNull())
-                    callbacks.preview(small);
+            // On through the rest of the picture chain.
+            const int ret = videoChain.Push(frame);
+            if (ret < 0) {
+                Fail(QStringLiteral("Filtering the picture of %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+                return;
             }
+        } else if (end && hookSplit) {
+            videoChain.Push(nullptr);
+        } else {
+            if (!PassOn(std::move(item), hook))
+                return;
+            continue;
         }
-        const bool end = item.kind == Item::End;
-        if (!toWriter.Push(std::move(item)) || end)
+        for (;;) {
+            av::FramePtr out = av::MakeFrame();
+            const int ret = videoChain.Pull(out.get());
+            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+                break;
+            if (ret < 0) {
+                Fail(QStringLiteral("Filtering %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+                return;
+            }
+            Item filtered;
+            filtered.kind = Item::Video;
+            filtered.frame = std::move(out);
+            if (!PassOn(std::move(filtered), hook))
+                return;
+        }
+        if (end) {
+            PassOn(std::move(item), hook);
             return;
+        }
     }
+}
+
+// Hands an item to the writing stage, taking a preview picture of a frame on
+// its way; false when the stage is gone or the item ended the stream.
+bool PipelineRun::State::PassOn(Item item, PipelineHook& hook)
+{
+    if (item.kind == Item::Video && callbacks.wantPreview && callbacks.wantPreview()) {
+        const QImage small = hook.Preview(item.frame.get());
+        if (!small.isNull())
+            callbacks.preview(small);
+    }
+    const bool end = item.kind == Item::End;
+    return toWriter.Push(std::move(item)) && !end;
 }
 
 // ---- Writing stage -------------------------------------------------------

@@ -1,9 +1,12 @@
 #pragma once
 // PipelineRun: one encoder task from its inputs to its output file, as a
 // pipeline of three threads joined by small bounded queues:
-//   reading  (the calling thread): demux, decode, filter chains;
+//   reading  (the calling thread): demux, decode, filter chains (with a
+//              hook, only the cut of the timeline: the hook gets the
+//              decoded picture at the source's size);
 //   hook     : the per-frame hook on a 32- or 24-bit picture over the run's
-//              own buffer, and the preview pictures;
+//              own buffer, then the rest of the picture chain (rate, crop,
+//              scale, pad, -vf), and the preview pictures;
 //   writing  : encode and mux (stream copy too).
 // The codecs run their own threads on top of these.
 //

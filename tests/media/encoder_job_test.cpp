@@ -237,6 +237,100 @@ TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
     EXPECT_FALSE(Near(plain[3].pixel(80, 60), qRgb(255, 0, 0)));
 }
 
+TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
+{
+    // Layers and effect regions are placed in source pixels (the editors and
+    // the preview show the source), so the hook gets every decoded frame at
+    // the source's size, and the crop, scale, padding and frame rate of the
+    // output come after it.
+    const QString source = Clip(QStringLiteral("grey.mp4"), {}, [](QImage& f, int) { f.fill(QColor(128, 128, 128)); });
+    EncoderJob job;
+    JobRecorder rec(job);
+    std::vector<QSize> sizes;
+    std::vector<int64_t> times;
+    job.SetFrameHook([&](int, QImage& frame, int, int64_t time) {
+        sizes.push_back(frame.size());
+        times.push_back(time);
+        QPainter p(&frame);
+        p.fillRect(0, 0, 80, 60, QColor(255, 0, 0));  // the top-left quarter of the source
+    });
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    o.extraOptions = QStringLiteral("croptop=0\r\ncropbottom=0\r\ncropleft=0\r\ncropright=80\r\n");
+    o.frameSize = QStringLiteral("80x60");  // the kept left half, halved
+    o.padTop = o.padBottom = 30;
+    o.frameRate = QStringLiteral("50");
+    int t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("boxed.avi")), o)) << job.lastError().toStdString();
+    // A cut: only the frames kept are hooked, with their times in the source.
+    OutputOptions cut = o;
+    cut.startTime = 400000;
+    cut.recordingTime = 400000;
+    t = job.AddTask(source);
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("cut.avi")), cut)) << job.lastError().toStdString();
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+
+    ASSERT_EQ(sizes.size(), 35u);  // once per decoded frame, not per output frame
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(sizes[i], QSize(160, 120));
+        EXPECT_EQ(times[i], i < 25 ? int64_t(i) * 40000 : 400000 + int64_t(i - 25) * 40000);
+    }
+    const Probed p = ProbeFile(Path(QStringLiteral("boxed.avi")));
+    EXPECT_EQ(p.width, 80);
+    EXPECT_EQ(p.height, 120);
+    const auto frames = DecodeAll(Path(QStringLiteral("boxed.avi")));
+    ASSERT_GE(frames.size(), 48u);
+    for (const QImage& f : {frames[3], frames[40]}) {
+        EXPECT_TRUE(Near(f.pixel(40, 12), qRgb(0, 0, 0)));        // padding above
+        EXPECT_TRUE(Near(f.pixel(40, 44), qRgb(255, 0, 0)));      // painted quarter, scaled
+        EXPECT_TRUE(Near(f.pixel(40, 76), qRgb(128, 128, 128)));  // the rest of the kept half
+        EXPECT_TRUE(Near(f.pixel(40, 108), qRgb(0, 0, 0)));       // padding below
+    }
+}
+
+TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
+{
+    // A palette picture (a PNG of 256 colours) decodes to a format the
+    // colour converter cannot write back; the hook still gets it and its
+    // painting reaches the output.
+    QImage indexed(160, 120, QImage::Format_Indexed8);
+    indexed.setColorCount(2);
+    indexed.setColor(0, qRgb(128, 128, 128));
+    indexed.setColor(1, qRgb(0, 0, 255));
+    indexed.fill(0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 80; x < 160; ++x)
+            indexed.setPixel(x, y, 1);
+    const QString picture = Path(QStringLiteral("palette.png"));
+    ASSERT_TRUE(indexed.save(picture));
+    EncoderJob job;
+    JobRecorder rec(job);
+    int calls = 0;
+    job.SetFrameHook([&](int, QImage& frame, int, int64_t) {
+        ++calls;
+        EXPECT_EQ(frame.size(), QSize(160, 120));
+        EXPECT_TRUE(Near(frame.pixel(120, 30), qRgb(0, 0, 255), 8));
+        QPainter p(&frame);
+        p.fillRect(0, 0, 80, 60, QColor(255, 0, 0));
+    });
+    OutputOptions o = Clean();
+    o.videoHook = true;
+    const int t = job.AddTask(picture);
+    ASSERT_GE(t, 0) << job.lastError().toStdString();
+    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("palette.avi")), o)) << job.lastError().toStdString();
+    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(WaitForEnd(rec));
+    ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
+    EXPECT_EQ(calls, 1);
+    const auto frames = DecodeAll(Path(QStringLiteral("palette.avi")));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(Near(frames[0].pixel(40, 30), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(frames[0].pixel(120, 30), qRgb(0, 0, 255)));
+    EXPECT_TRUE(Near(frames[0].pixel(40, 90), qRgb(128, 128, 128)));
+}
+
 TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
 {
     const QString source = Clip(QStringLiteral("throwing.mp4"), {}, [](QImage& f, int) { f.fill(QColor(0, 160, 0)); });
@@ -427,6 +521,32 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EXPECT_FALSE(job.Active());
         EXPECT_FALSE(rec.terminations.front().finished);
         EXPECT_LT(hooked, 50);
+    }
+    hooked = 0;
+    {
+        // A stop that comes as one task ends and before the next begins: the
+        // next never runs, so clearing the tasks takes its empty file away.
+        EncoderJob job;
+        JobRecorder rec(job);
+        job.SetFrameHook([&](int task, QImage& frame, int number, int64_t time) {
+            slowHook(task, frame, number, time);
+            if (number == 49)  // the last frame: the first task is all read by now
+                job.Stop(false);
+        });
+        int t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("whole.avi")), o));
+        t = job.AddTask(source);
+        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("next.avi")), o));
+        ASSERT_TRUE(job.Start(1));
+        ASSERT_TRUE(WaitForEnd(rec, 20000));
+        ASSERT_EQ(rec.terminations.size(), 2u);
+        EXPECT_EQ(rec.terminations[0].task, 0);
+        EXPECT_EQ(rec.terminations[1].task, -1);
+        EXPECT_FALSE(rec.terminations[1].finished);
+        EXPECT_EQ(hooked, 50);
+        EXPECT_TRUE(job.ClearTasks());
+        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("whole.avi"))));
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("next.avi"))));
     }
 }
 
@@ -654,6 +774,35 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
     EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("second.avi")), {}));
     ASSERT_TRUE(job.RemoveTask(t));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
+    // So does a job that ends (the program closes) with tasks set up that never ran.
+    {
+        EncoderJob unused;
+        const int u = unused.AddTask(Path(QStringLiteral("src.mp4")));
+        ASSERT_GE(u, 0) << unused.lastError().toStdString();
+        ASSERT_TRUE(unused.SetOutputFile(u, Path(QStringLiteral("reserved.avi")), {}));
+        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
+    // A task that fails before writing anything (its source went away after
+    // it was queued) leaves no empty file behind; the next task still runs.
+    {
+        const QString doomed = Clip(QStringLiteral("doomed.mp4"));
+        EncoderJob failing;
+        JobRecorder rec(failing);
+        int d = failing.AddTask(doomed);
+        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("doomed.avi")), Clean()));
+        d = failing.AddTask(source);
+        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("after.avi")), Clean()));
+        ASSERT_TRUE(QFile::remove(doomed));
+        ASSERT_TRUE(failing.Start(1));
+        ASSERT_TRUE(WaitForEnd(rec));
+        ASSERT_EQ(rec.terminations.size(), 3u);
+        EXPECT_TRUE(rec.terminations[0].error);
+        EXPECT_TRUE(rec.terminations[0].message.contains(doomed)) << rec.terminations[0].message.toStdString();
+        EXPECT_TRUE(rec.terminations[1].finished);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("doomed.avi"))));
+        EXPECT_EQ(DecodeAll(Path(QStringLiteral("after.avi"))).size(), 25u);
+    }
 }
 
 TEST_F(EncoderJobTest, FullDiskEndsTheTaskWithAnError)

@@ -191,6 +191,20 @@ TEST(EncoderOptionPlan, ReplacementsDefaultsAndFilters)
     EXPECT_LT(pad, hflip);
     EXPECT_TRUE(Contains(p.audioFilter, "volume=0.500000")) << p.audioFilter;
     EXPECT_TRUE(Contains(p.audioFilter, "atrim=start=1000000us")) << p.audioFilter;
+    EXPECT_TRUE(p.hookFilter.empty());
+    EXPECT_EQ(p.hookBits, 0);
+
+    // With the hook on, only the cut comes before it: the hook gets the
+    // decoded picture; rate, crop, scale, pad and -vf follow it.
+    o.videoHook = true;
+    o.hookBitsPerPixel = 24;
+    const OptionPlan h = Plan(o, Source(1280, 736, {25, 1}));
+    EXPECT_EQ(h.hookBits, 24);
+    EXPECT_TRUE(Contains(h.hookFilter, "trim=start=1000000us:duration=2000000us")) << h.hookFilter;
+    EXPECT_FALSE(Contains(h.hookFilter, "fps=")) << h.hookFilter;
+    EXPECT_FALSE(Contains(h.hookFilter, "scale")) << h.hookFilter;
+    EXPECT_FALSE(Contains(h.videoFilter, "trim=")) << h.videoFilter;
+    EXPECT_EQ(h.videoFilter, f.substr(f.find("fps=")));
 
     // Containers' own codecs when none is asked for.
     OutputOptions plain;
