@@ -1,6 +1,7 @@
 // MediaPlayer and VideoWidget on short clips made at run time. Each frame n
 // of the clips is flat grey n × 5, so a picture tells which frame it is.
 #include "media/av_util.h"
+#include "media/encoder_job.h"
 #include "media/media_decoder.h"
 #include "media/media_player.h"
 #include "media/video_widget.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -606,11 +608,12 @@ TEST_F(PlayerTest, VolumeFollowsTheProgramsScaleAndHookDepthIsSettable)
     EXPECT_EQ(seen, QImage::Format_BGR888);
 }
 
-TEST_F(PlayerTest, PlayerAndDecoderGiveAFrameTheSameTime)
+TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
 {
-    // The editors take key-frame times from the decoder and the preview draws
-    // the layers at the player's times: both count from the file's start,
-    // also when the picture starts after the sound.
+    // The editors take key-frame times from the decoder, the preview draws
+    // the layers at the player's times and the render at the encoder job's:
+    // all count from the file's start, also when the picture starts after
+    // the sound.
     ClipSpec spec;
     spec.frames = 40;
     const QString plain = MakeTestClip(dir_->path(), "pattern.mkv", spec);
@@ -648,6 +651,29 @@ TEST_F(PlayerTest, PlayerAndDecoderGiveAFrameTheSameTime)
         EXPECT_EQ(rec.positions.back(), dec.FrameTime());
         EXPECT_EQ(PatternFrameNumber(player.CurrentPicture()), PatternFrameNumber(dec.FrameImage()));
     }
+    player.Close();
+
+    std::map<int, int64_t> decoded; // pattern number → time, first 20 frames
+    ASSERT_TRUE(dec.Seek(0));
+    while (decoded.size() < 20 && dec.DecodeNextFrame())
+        decoded[PatternFrameNumber(dec.FrameImage())] = dec.FrameTime();
+    std::map<int, int64_t> rendered;
+    EncoderJob job;
+    job.SetFrameHook([&](int, QImage& frame, int number, int64_t t) {
+        std::lock_guard lock(mutex);
+        if (number < 20)
+            rendered[PatternFrameNumber(frame)] = t;
+    });
+    const int task = job.AddTask(late);
+    OutputOptions out;
+    out.videoHook = true;
+    out.videoCodec = "mpeg4";
+    out.audioCodec = "mp2";
+    ASSERT_TRUE(job.SetOutputFile(task, Path("late_video_render.avi"), out)) << job.lastError().toStdString();
+    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(WaitUntil([&] { return !job.Active(); }, 20000));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(rendered, decoded);
 }
 
 TEST(VideoWidgetTest, FitsThePictureWithBlackAround)
