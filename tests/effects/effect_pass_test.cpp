@@ -8,6 +8,7 @@
 #include "effects/overlay_clip.h"
 #include "media/clip_writer.h"
 #include "tests/effects/picture_helpers.h"
+#include "tests/support/busy_mark_holder.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -205,15 +206,7 @@ TEST(EffectPass, BusyMarkSkipsThePreviewAndHoldsTheRender)
     QImage frame = RandomFrame(8, 8, QImage::Format_RGB32, 7);
     const QImage before = frame.copy();
 
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-        TBusyMark::Scope hold(context.BusyMark(), true);
-        held = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!held)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    BusyMarkHolder holder(context.BusyMark());
     EXPECT_TRUE(context.BusyMark().IsHeld());
 
     // The preview hook leaves the frame without effects.
@@ -228,8 +221,7 @@ TEST(EffectPass, BusyMarkSkipsThePreviewAndHoldsTheRender)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done);
-    release = true;
-    holder.join();
+    holder.Release();
     render.join();
     EXPECT_TRUE(done);
     EXPECT_FALSE(context.BusyMark().IsHeld());

@@ -3,6 +3,7 @@
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
 #include "services/log.h"
+#include "tests/support/busy_mark_holder.h"
 
 #include <atomic>
 #include <chrono>
@@ -84,15 +85,7 @@ TEST_F(CompositorTest, EffectPassChangesTheDrawnWatermarksUnlessThePreviewFindsI
 
     // While another pass holds the busy mark, the preview player's pass
     // leaves the frame as the layers drew it; the render's pass waits.
-    std::atomic<bool> held{false}, release{false};
-    std::thread other([&] {
-        TBusyMark::Scope hold(context.BusyMark(), true);
-        held = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!held)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    BusyMarkHolder other(context.BusyMark());
     CompositeFrame(layers, frame, 0, TessalineFramePass(values, context, EffectWait::SkipWhenBusy));
     EXPECT_EQ(frame.pixel(2, 2), qRgb(200, 100, 50));
     std::atomic<bool> rendered{false};
@@ -102,8 +95,7 @@ TEST_F(CompositorTest, EffectPassChangesTheDrawnWatermarksUnlessThePreviewFindsI
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(rendered);
-    release = true;
-    other.join();
+    other.Release();
     render.join();
     EXPECT_EQ(frame.pixel(2, 2), qRgb(116, 116, 116));
 }
