@@ -7,6 +7,11 @@
 // replaced by ".."; a text still too long keeps its first cutLen characters
 // and gets "..". The list of sources uses (45, 45); the run dialogs (63, 63).
 QString ShortenPath(const QString& text, int maxLen, int cutLen);
+// The same for label + path shortened as one text, as quorvane's run dialog
+// does with "Current Clip [k/n]: " + output name: the "/" of the label is no
+// folder separator, so only the path part loses folders; the label itself is
+// only ever cut at the end.
+QString ShortenPath(const QString& label, const QString& path, int maxLen, int cutLen);
 
 // The folder path with a trailing "/" added when missing.
 QString IncludeTrailingSlash(const QString& folder);

@@ -48,12 +48,28 @@ TEST(ShortenPath, ListAndRunDialogLimits)
     const QString list = ShortenPath(longPath, 45, 45);
     EXPECT_LE(list.size(), 45 + 2);
     EXPECT_EQ(list, "/home/someone/Videos/../clip_number_0001.avi");
-    const QString dialog = ShortenPath("Current Clip [1/3]: " + longPath, 63, 63);
+    const QString dialog = ShortenPath("Current Clip [1/3]: ", longPath, 63, 63);
     EXPECT_LT(dialog.size(), 64);
     EXPECT_EQ(dialog, "Current Clip [1/3]: /home/someone/../clip_number_0001.avi");
     // A name that is too long on its own is cut to 63 characters + "..".
     const QString name = "/" + QString(80, 'x') + ".avi";
     EXPECT_EQ(ShortenPath(name, 63, 63), name.left(63) + "..");
+}
+
+TEST(ShortenPath, RunDialogLabelKeepsItsOwnSlash)
+{
+    // quorvane shortens the whole label; the "/" of "[1/3]" is no folder.
+    const QString label = "Current Clip [1/3]: ";
+    const QString deep = "/home/someone/Videos/out/";
+    const QString name38 = QString(34, 'n') + ".mp4";
+    EXPECT_EQ(ShortenPath(label, deep + name38, 63, 63), label + "/../" + name38);
+    // A longer name: the root's "/.." goes as well, then nothing is left to
+    // remove and the text is cut; the label stays whole.
+    const QString name40 = QString(36, 'n') + ".mp4";
+    EXPECT_EQ(ShortenPath(label, deep + name40, 63, 63), label + "/" + name40);
+    const QString name60 = QString(56, 'n') + ".mp4";
+    EXPECT_EQ(ShortenPath(label, deep + name60, 63, 63), (label + "/" + name60).left(63) + "..");
+    EXPECT_EQ(ShortenPath(label, "/a/b.mp4", 63, 63), label + "/a/b.mp4");
 }
 
 TEST(UniqueOutputName, NeverReusesAnExistingFile)
