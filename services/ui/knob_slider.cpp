@@ -37,7 +37,7 @@ int KnobSlider::KnobCentre() const
 
 void KnobSlider::MoveTo(int widgetX)
 {
-    const int x = std::clamp(widgetX - kKnob / 2 + min_, min_, max_);
+    const int x = std::clamp(widgetX - grab_ - kKnob / 2 + min_, min_, max_);
     if (x != pos_) {
         pos_ = x;
         update();
@@ -64,7 +64,11 @@ void KnobSlider::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     dragging_ = true;
-    MoveTo(int(e->position().x()));
+    // Grabbing the knob keeps it where it is and drags it by the pointer's
+    // movement; a press on the track beside it brings the knob there.
+    const int x = int(e->position().x());
+    grab_ = std::abs(x - KnobCentre()) <= kKnob / 2 ? x - KnobCentre() : 0;
+    MoveTo(x);
 }
 
 void KnobSlider::mouseMoveEvent(QMouseEvent* e)
@@ -78,5 +82,6 @@ void KnobSlider::mouseReleaseEvent(QMouseEvent* e)
     if (!dragging_ || e->button() != Qt::LeftButton)
         return;
     dragging_ = false;
+    grab_ = 0;
     emit released(pos_);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A horizontal knob slider. Its coordinate system is a pixel range (the
 // knob's leftmost and rightmost x), so the values callers map from the knob's
-// position stay exactly those of the original pixel layout. Dragging or
-// clicking moves the knob; the position is reported as it changes.
+// position stay exactly those of the original pixel layout. Dragging the knob
+// moves it by the pointer's movement (pressing it does not move it); clicking
+// the track beside it brings it there. The position is reported as it changes.
 //
 // Thread: interface thread.
 #include <QWidget>
@@ -43,5 +44,6 @@ private:
     int max_ = 100;
     int pos_ = 0;
     bool dragging_ = false;
+    int grab_ = 0;  // pointer x − knob centre when the knob itself was pressed
     static constexpr int kKnob = 12;
 };

@@ -105,4 +105,29 @@ TEST(KnobSlider, KeepsItsPixelRangeAndReportsMoves)
     EXPECT_EQ(moved.last().at(0).toInt(), 62);
     QTest::mousePress(&k, Qt::LeftButton, {}, QPoint(-40, k.height() / 2));
     EXPECT_EQ(k.position(), 12) << "clamped to the range";
+    QTest::mouseRelease(&k, Qt::LeftButton, {}, QPoint(-40, k.height() / 2));
+}
+
+TEST(KnobSlider, PressingTheKnobOffCentreDoesNotMoveIt)
+{
+    KnobSlider k;
+    k.setRange(551, 711);
+    k.resize(k.sizeHint());
+    k.show();
+    k.setPosition(600);
+    QSignalSpy moved(&k, &KnobSlider::positionChanged);
+    const int centre = 6 + (600 - 551);
+    const int y = k.height() / 2;
+    for (int offset : {-5, 5}) {
+        QTest::mousePress(&k, Qt::LeftButton, {}, QPoint(centre + offset, y));
+        EXPECT_EQ(k.position(), 600) << offset;
+        EXPECT_EQ(moved.count(), 0) << offset;
+        // The drag keeps the grab point: 20 pixels of pointer, 20 of knob.
+        QTest::mouseMove(&k, QPoint(centre + offset + 20, y));
+        EXPECT_EQ(k.position(), 620) << offset;
+        QTest::mouseMove(&k, QPoint(centre + offset, y));
+        QTest::mouseRelease(&k, Qt::LeftButton, {}, QPoint(centre + offset, y));
+        EXPECT_EQ(k.position(), 600) << offset;
+        moved.clear();
+    }
 }
