@@ -2,22 +2,51 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace {
 
-QStringList ReadLines(const QString& path)
+// One line of the file: its bytes as they stand (written back untouched
+// unless the line itself changes) and its text for matching.
+struct Line {
+    QByteArray raw;
+    QString text;
+};
+
+// Lines are UTF-8; a line that is not (a file written in a Latin code page)
+// is read as Latin-1, so its bytes survive the next write unchanged. A
+// leading byte-order mark is skipped for matching and kept in the file.
+QString LineText(const QByteArray& raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(raw);
+    if (utf8.hasError())
+        text = QString::fromLatin1(raw);
+    return text;
+}
+
+QList<Line> ReadLines(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QByteArray data = f.readAll();
+    data.replace("\r\n", "\n");
+    data.replace('\r', '\n');
+    QList<QByteArray> raws = data.split('\n');
+    if (!raws.isEmpty() && raws.last().isEmpty())
+        raws.removeLast();
+    QList<Line> lines;
+    lines.reserve(raws.size());
+    for (const QByteArray& raw : raws)
+        lines.append({raw, LineText(raw)});
     return lines;
+}
+
+Line NewLine(const QString& text)
+{
+    return {text.toUtf8(), text};
 }
 
 // "[name]" with surrounding blanks; returns the name or a null string.
@@ -77,15 +106,19 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
+    // Only the first section of that name counts, as for the writes: a key
+    // in a later duplicate is not seen.
     bool inSection = false;
-    for (const QString& line : ReadLines(path_)) {
-        const QString name = SectionName(line);
+    for (const Line& line : ReadLines(path_)) {
+        const QString name = SectionName(line.text);
         if (!name.isNull()) {
+            if (inSection)
+                break;
             inSection = SameName(name, section);
             continue;
         }
         QString k, v;
-        if (inSection && SplitPair(line, &k, &v) && SameName(k, key))
+        if (inSection && SplitPair(line.text, &k, &v) && SameName(k, key))
             return v;
     }
     return def;
@@ -107,8 +140,8 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 
 bool IniFile::SectionExists(const QString& section) const
 {
-    for (const QString& line : ReadLines(path_)) {
-        const QString name = SectionName(line);
+    for (const Line& line : ReadLines(path_)) {
+        const QString name = SectionName(line.text);
         if (!name.isNull() && SameName(name, section))
             return true;
     }
@@ -144,13 +177,13 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
         clean = *value;
         clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
-    QStringList lines = ReadLines(path_);
+    QList<Line> lines = ReadLines(path_);
     int sectionLine = -1;
     int lastPairLine = -1;  // last non-blank line of the wanted section
     int keyLine = -1;
     bool inSection = false;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString name = SectionName(lines[i]);
+        const QString name = SectionName(lines[i].text);
         if (!name.isNull()) {
             if (inSection)
                 break;
@@ -163,10 +196,10 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
         }
         if (!inSection)
             continue;
-        if (!lines[i].trimmed().isEmpty())
+        if (!lines[i].text.trimmed().isEmpty())
             lastPairLine = i;
         QString k, v;
-        if (keyLine < 0 && SplitPair(lines[i], &k, &v) && SameName(k, key))
+        if (keyLine < 0 && SplitPair(lines[i].text, &k, &v) && SameName(k, key))
             keyLine = i;
     }
 
@@ -175,20 +208,26 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
             return true;
         lines.removeAt(keyLine);
     } else if (keyLine >= 0) {
-        const QString oldKey = lines[keyLine].left(lines[keyLine].indexOf(QLatin1Char('='))).trimmed();
-        lines[keyLine] = oldKey + QLatin1Char('=') + clean;
+        // The key keeps its spelling and its bytes; "=" is one byte in
+        // UTF-8 and Latin-1 alike.
+        Line& line = lines[keyLine];
+        const QByteArray oldKey = line.raw.left(line.raw.indexOf('=')).trimmed();
+        line.raw = oldKey + '=' + clean.toUtf8();
+        line.text = LineText(line.raw);
     } else if (sectionLine >= 0) {
-        lines.insert(lastPairLine + 1, key + QLatin1Char('=') + clean);
+        lines.insert(lastPairLine + 1, NewLine(key + QLatin1Char('=') + clean));
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-        lines.append(key + QLatin1Char('=') + clean);
+        if (!lines.isEmpty() && !lines.last().text.trimmed().isEmpty())
+            lines.append(NewLine(QString()));
+        lines.append(NewLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        lines.append(NewLine(key + QLatin1Char('=') + clean));
     }
 
     QSaveFile out(path_);
     if (out.open(QIODevice::WriteOnly)) {
-        const QByteArray data = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+        QByteArray data;
+        for (const Line& line : lines)
+            data += line.raw + '\n';
         if (out.write(data) == data.size() && out.commit())
             return true;
     }

@@ -4,7 +4,8 @@
 // Written by hand because QSettings does not keep the semantics the programs
 // rely on: keys and sections matched without regard to case, values stored
 // exactly as given (no escaping or quoting), unrelated lines and comments kept
-// untouched, and every access opening the file, doing one thing and closing it,
+// untouched byte for byte (a line that is not UTF-8 is read as Latin-1; only
+// the first of two sections with the same name counts), and every access opening the file, doing one thing and closing it,
 // so a value written by one window is seen at once by every other reader.
 //
 // Thread: any; the object holds only the path. Concurrent writers from several

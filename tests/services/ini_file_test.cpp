@@ -83,6 +83,37 @@ TEST(IniFile, WriteKeepsUnrelatedSectionsLinesAndComments)
     EXPECT_EQ(ini.ReadInteger("ProFiles", "Default", 0), 4);
 }
 
+TEST(IniFile, WriteKeepsOtherLinesByteForByte)
+{
+    TempProgramDir dir;
+    // A byte-order mark, a Latin-1 comment and value, and a UTF-8 value.
+    const QByteArray before = "\xEF\xBB\xBF[Setup]\nThreadMode=1\n; caf\xE9\n\n[LastClick]\nRoot=M\xFCller\n"
+                              "Snap=\xC3\xA9t\xC3\xA9\n";
+    dir.write("Setup.ini", before);
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_EQ(ini.ReadInteger("Setup", "ThreadMode", 3), 1) << "the mark is not part of the section name";
+    EXPECT_EQ(ini.ReadString("LastClick", "Root", ""), QString::fromUtf8("M\u00fcller"));
+    EXPECT_EQ(ini.ReadString("LastClick", "Snap", ""), QString::fromUtf8("\u00e9t\u00e9"));
+    ASSERT_TRUE(ini.WriteInteger("Setup", "ThreadMode", 2));
+    ASSERT_TRUE(ini.WriteString("Setup", "logo", QString::fromUtf8("/p/\u00e9.png")));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")),
+              "\xEF\xBB\xBF[Setup]\nThreadMode=2\n; caf\xE9\nlogo=/p/\xC3\xA9.png\n\n[LastClick]\nRoot=M\xFCller\n"
+              "Snap=\xC3\xA9t\xC3\xA9\n");
+}
+
+TEST(IniFile, OnlyTheFirstOfTwoSameSectionsCounts)
+{
+    TempProgramDir dir;
+    dir.write("Setup.ini", "[Setup]\nSound=0\n[Other]\nx=1\n[SETUP]\nSound=1\nUpdate=0\n");
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_FALSE(ini.ReadBool("Setup", "Sound", true));
+    EXPECT_TRUE(ini.ReadBool("Setup", "Update", true)) << "a key of the second [Setup] is not seen";
+    // A write goes into the first section and is read back from there.
+    ASSERT_TRUE(ini.WriteBool("Setup", "Update", false));
+    EXPECT_FALSE(ini.ReadBool("Setup", "Update", true));
+    EXPECT_TRUE(ReadAll(dir.file("Setup.ini")).startsWith("[Setup]\nSound=0\nUpdate=0\n[Other]"));
+}
+
 TEST(IniFile, LineBreakInValueCannotAddLines)
 {
     TempProgramDir dir;
