@@ -2,11 +2,12 @@
 // Reader and writer of a profile (INI) file such as "Setup.ini".
 //
 // Written by hand because QSettings does not keep the semantics the programs
-// rely on: keys and sections matched without regard to case, values stored
-// exactly as given (no escaping or quoting), unrelated lines and comments kept
-// untouched byte for byte (a line that is not UTF-8 is read as Latin-1; only
-// the first of two sections with the same name counts), and every access opening the file, doing one thing and closing it,
-// so a value written by one window is seen at once by every other reader.
+// rely on: keys and sections matched without regard to case (only the first
+// of two sections with the same name counts), values stored exactly as given
+// (no escaping or quoting), unrelated lines and comments kept byte for byte
+// (a line that is not UTF-8 is read as Latin-1; line ends become "\n"), and
+// every access opening the file, doing one thing and closing it, so a value
+// written by one window is seen at once by every other reader.
 //
 // Thread: any; the object holds only the path. Concurrent writers from several
 // threads are not serialised.
