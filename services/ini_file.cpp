@@ -49,12 +49,15 @@ Line NewLine(const QString& text)
     return {text.toUtf8(), text};
 }
 
-// "[name]" with surrounding blanks; returns the name or a null string.
+// "[name]" with surrounding blanks; returns the name or a null string. Text
+// after the closing bracket (a comment) does not matter, as in any profile
+// file: the name runs to the last "]" of the line.
 QString SectionName(const QString& line)
 {
     const QString t = line.trimmed();
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-        return t.mid(1, t.size() - 2).trimmed();
+    const int close = t.lastIndexOf(QLatin1Char(']'));
+    if (t.startsWith(QLatin1Char('[')) && close > 0)
+        return t.mid(1, close - 1).trimmed();
     return {};
 }
 

@@ -65,6 +65,17 @@ TEST(IniFile, CaseInsensitiveNamesAndLooseBooleans)
     EXPECT_EQ(ReadAll(dir.file("Setup.ini")).count("utputdir"), 0) << "the existing line keeps its spelling";
 }
 
+TEST(IniFile, SectionLineMayCarryAComment)
+{
+    TempProgramDir dir;
+    dir.write("Setup.ini", "[ProFiles]\nDefault=4\n[Setup]   ; by hand\nThreadMode=1\n");
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_EQ(ini.ReadInteger("Setup", "ThreadMode", 3), 1);
+    EXPECT_EQ(ini.ReadInteger("ProFiles", "ThreadMode", 3), 3);
+    ASSERT_TRUE(ini.WriteInteger("Setup", "ThreadMode", 2));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[ProFiles]\nDefault=4\n[Setup]   ; by hand\nThreadMode=2\n");
+}
+
 TEST(IniFile, WriteKeepsUnrelatedSectionsLinesAndComments)
 {
     TempProgramDir dir;
