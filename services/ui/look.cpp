@@ -27,6 +27,12 @@ void RaiseWindow(QWidget* window)
 {
     if (!window)
         return;
+    // A main window hidden on purpose while a modal window works (an editor,
+    // the run dialog with the main window in the tray) stays hidden; the
+    // modal window is the one brought to the front.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window && !window->isVisible() && !window->isMinimized())
+        window = modal;
     // Some window managers iconify without telling Qt; a window that is not
     // exposed is mapped again from scratch.
     const QWindow* handle = window->windowHandle();

@@ -7,5 +7,6 @@ class QWidget;
 void ApplyLook(QApplication& app);
 // Centres a window on the screen it is on (before it is shown).
 void CentreOnScreen(QWidget* window);
-// Restores a minimised window and brings it to the front.
+// Restores a minimised window and brings it to the front; while the window is
+// hidden behind a modal window, that modal window is brought to the front.
 void RaiseWindow(QWidget* window);

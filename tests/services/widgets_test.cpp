@@ -1,8 +1,10 @@
 #include "services/ui/knob_slider.h"
+#include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
 #include "tests/support/temp_program_dir.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,4 +132,25 @@ TEST(KnobSlider, PressingTheKnobOffCentreDoesNotMoveIt)
         EXPECT_EQ(k.position(), 600) << offset;
         moved.clear();
     }
+}
+
+TEST(RaiseWindow, RestoresTheMainWindowUnlessAModalWindowHidesIt)
+{
+    QWidget main;
+    main.show();
+    main.showMinimized();
+    RaiseWindow(&main);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+
+    // The main window hidden while a modal editor is open: a second start
+    // brings the editor forward and leaves the main window hidden.
+    main.hide();
+    QDialog editor;
+    editor.setModal(true);
+    editor.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &editor);
+    RaiseWindow(&main);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(editor.isVisible());
 }
