@@ -6,7 +6,12 @@ PromptAnswer ScriptedPrompt::Message(QWidget*, const QString& text, const QStrin
     asked.append({QStringLiteral("Message"), caption, text, QString(), buttons});
     if (!answers.isEmpty())
         return answers.dequeue();
-    return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+    // The answer closing the box would give: a Yes/No box has no Cancel.
+    switch (buttons) {
+    case PromptButtons::Ok: return PromptAnswer::Ok;
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    default: return PromptAnswer::Cancel;
+    }
 }
 
 QStringList ScriptedPrompt::OpenFiles(QWidget*, const QString& title, const QString& folder,

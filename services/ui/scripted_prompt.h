@@ -1,8 +1,8 @@
 #pragma once
 // A prompt for tests: every question is recorded; answers come from queues
-// filled by the test. A message with no queued answer gets Ok when it only
-// has an OK button and Cancel otherwise; a dialog with no queued answer is
-// cancelled.
+// filled by the test. A message with no queued answer gets what closing the
+// box gives: Ok for an OK box, No for a Yes/No box, Cancel otherwise; a dialog
+// with no queued answer is cancelled.
 #include "services/ui/prompt.h"
 
 #include <QList>

@@ -42,6 +42,18 @@ TEST(Prompt, ScriptedResponderRecordsAndAnswers)
     EXPECT_EQ(scope.prompt().messages(), QStringList({"Hello", "Delete?", "Again?"}));
 }
 
+TEST(Prompt, UnansweredBoxesGiveWhatClosingThemGives)
+{
+    PromptScope scope;
+    const std::pair<PromptButtons, PromptAnswer> cases[] = {{PromptButtons::Ok, PromptAnswer::Ok},
+                                                            {PromptButtons::OkCancel, PromptAnswer::Cancel},
+                                                            {PromptButtons::YesNo, PromptAnswer::No},
+                                                            {PromptButtons::YesNoCancel, PromptAnswer::Cancel}};
+    for (auto [buttons, answer] : cases)
+        EXPECT_EQ(CurrentPrompt().Message(nullptr, "?", "Warning", buttons, PromptIcon::Warning), answer)
+            << int(buttons);
+}
+
 TEST(TYCLButton, ShowsTheFourStates)
 {
     TYCLButton b;
