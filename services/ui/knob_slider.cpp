@@ -73,8 +73,10 @@ void KnobSlider::mousePressEvent(QMouseEvent* e)
 
 void KnobSlider::mouseMoveEvent(QMouseEvent* e)
 {
-    if (dragging_)
-        MoveTo(int(e->position().x()));
+    if (!dragging_)
+        return;
+    MoveTo(int(e->position().x()));
+    emit dragged(pos_);
 }
 
 void KnobSlider::mouseReleaseEvent(QMouseEvent* e)

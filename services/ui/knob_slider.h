@@ -28,6 +28,10 @@ public:
 signals:
     // The user moved the knob.
     void positionChanged(int position);
+    // Every pointer move of a drag, also one that leaves the knob where it
+    // is (at the end of its range): the editors recompute their value from
+    // the knob on each move.
+    void dragged(int position);
     void released(int position);
 
 protected:

@@ -146,6 +146,28 @@ TEST(KnobSlider, PressingTheKnobOffCentreDoesNotMoveIt)
     }
 }
 
+TEST(KnobSlider, EveryMoveOfADragIsReportedEvenAtTheEnd)
+{
+    KnobSlider k;
+    k.setRange(551, 711);
+    k.resize(k.sizeHint());
+    k.show();
+    k.setPosition(711);
+    QSignalSpy moved(&k, &KnobSlider::positionChanged);
+    QSignalSpy dragged(&k, &KnobSlider::dragged);
+    const int y = k.height() / 2;
+    const int centre = 6 + (711 - 551);
+    QTest::mousePress(&k, Qt::LeftButton, {}, QPoint(centre, y));
+    QTest::mouseMove(&k, QPoint(centre + 5, y));
+    QTest::mouseMove(&k, QPoint(centre + 9, y));
+    QTest::mouseRelease(&k, Qt::LeftButton, {}, QPoint(centre + 9, y));
+    EXPECT_EQ(moved.count(), 0) << "the knob stayed at the end";
+    ASSERT_EQ(dragged.count(), 2);
+    EXPECT_EQ(dragged.at(1).at(0).toInt(), 711);
+    QTest::mouseMove(&k, QPoint(centre - 20, y));
+    EXPECT_EQ(dragged.count(), 2) << "no drag after the release";
+}
+
 TEST(RaiseWindow, RestoresTheMainWindowUnlessAModalWindowHidesIt)
 {
     QWidget main;
