@@ -1,7 +1,10 @@
 #include "services/single_instance.h"
 
+#include "services/log.h"
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -18,7 +21,8 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder, QObje
     if (dir.isEmpty())
         dir = QDir::tempPath();
     const QString id = name + QLatin1Char('-') + QString::number(getuid());
-    lock_ = std::make_unique<QLockFile>(QDir(dir).filePath(id + QLatin1String(".lock")));
+    lockPath_ = QDir(dir).filePath(id + QLatin1String(".lock"));
+    lock_ = std::make_unique<QLockFile>(lockPath_);
     lock_->setStaleLockTime(0);
     // Socket names are per user so two users each get their own copy.
     socketName_ = folder.isEmpty() ? id : QDir(dir).filePath(id + QLatin1String(".sock"));
@@ -35,6 +39,13 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::Acquire()
 {
     if (!lock_->tryLock(0)) {
+        if (lock_->error() != QLockFile::LockFailedError) {
+            // No lock can be made at all (folder missing or not writable):
+            // nobody else holds it either, so this copy runs, unguarded.
+            LogMessage(QStringLiteral("Single instance: cannot create the lock file in ") +
+                       QFileInfo(lockPath_).absolutePath());
+            return true;
+        }
         // The holder may still be starting its server: try for a moment.
         NotifyFirst();
         return false;

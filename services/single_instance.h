@@ -21,7 +21,8 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this is the first copy (it then listens for later starts).
+    // True when this is the first copy (it then listens for later starts),
+    // also when no lock can be made at all (logged; the copy runs unguarded).
     // False when another copy runs: that copy has been asked to raise itself.
     bool Acquire();
 
@@ -33,6 +34,7 @@ private:
     bool NotifyFirst();
 
     QString name_;
+    QString lockPath_;
     QString socketName_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;

@@ -60,3 +60,13 @@ TEST(SingleInstance, LockIsFreedWhenTheFirstEnds)
     SingleInstance next("TestProgram2", folder.path());
     EXPECT_TRUE(next.Acquire());
 }
+
+TEST(SingleInstance, ALockThatCannotBeMadeDoesNotStopTheProgram)
+{
+    QTemporaryDir folder;
+    QElapsedTimer t;
+    t.start();
+    SingleInstance only("TestProgram3", folder.filePath("no/such/folder"));
+    EXPECT_TRUE(only.Acquire()) << "only another running copy may end this one";
+    EXPECT_LT(t.elapsed(), 2000) << "no wait for a first copy that does not exist";
+}
