@@ -26,11 +26,17 @@ QString LineText(const QByteArray& raw)
     return text;
 }
 
-QList<Line> ReadLines(const QString& path)
+// *readable is false when the file exists but cannot be read.
+QList<Line> ReadLines(const QString& path, bool* readable = nullptr)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (readable)
+        *readable = true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (readable)
+            *readable = !f.exists();
         return {};
+    }
     QByteArray data = f.readAll();
     data.replace("\r\n", "\n");
     data.replace('\r', '\n');
@@ -180,7 +186,13 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
         clean = *value;
         clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
-    QList<Line> lines = ReadLines(path_);
+    bool readable = true;
+    QList<Line> lines = ReadLines(path_, &readable);
+    if (!readable) {
+        // Writing now would replace every other setting with this one.
+        lastError_ = QStringLiteral("Unable to write to %1").arg(path_);
+        return false;
+    }
     int sectionLine = -1;
     int lastPairLine = -1;  // last non-blank line of the wanted section
     int keyLine = -1;

@@ -158,6 +158,20 @@ TEST(IniFile, ReadOnlyFolderReportsPathAndKeepsFile)
     EXPECT_EQ(IniFile(dir.file("Setup.ini")).ReadInteger("Setup", "ThreadMode", 3), 1);
 }
 
+TEST(IniFile, UnreadableFileIsNotReplacedByOneKey)
+{
+    TempProgramDir dir;
+    dir.write("Setup.ini", "[Setup]\nThreadMode=1\nSound=0\n");
+    QFile::setPermissions(dir.file("Setup.ini"), QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString error = WriteAsUnprivileged(dir.file("Setup.ini"));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.file("Setup.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(error, "Unable to write to " + dir.file("Setup.ini"));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\nThreadMode=1\nSound=0\n");
+}
+
 TEST(IniFile, WriteIntoMissingFolderFails)
 {
     TempProgramDir dir;
