@@ -5,6 +5,7 @@
 #include "encoder_test_support.h"
 #include "services/log.h"
 #include "tests/support/temp_program_dir.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_clips.h"
 
 #include <QDir>
@@ -334,12 +335,7 @@ TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
 TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
 {
     const QString source = Clip(QStringLiteral("throwing.mp4"), {}, [](QImage& f, int) { f.fill(QColor(0, 160, 0)); });
-    std::mutex logLock;
-    QStringList logged;
-    SetLogSink([&](const QString& text) {
-        std::lock_guard lock(logLock);
-        logged << text;
-    });
+    LogCapture log;
     EncoderJob job;
     JobRecorder rec(job);
     job.SetFrameHook(
@@ -357,9 +353,9 @@ TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
     ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("out.avi")), o));
     ASSERT_TRUE(job.Start(1));
     ASSERT_TRUE(WaitForEnd(rec));
-    SetLogSink(nullptr);
+    log.Stop();
     EXPECT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
-    EXPECT_EQ(logged.filter(QStringLiteral("Error occurs VideoHook event: layer failed")).size(), 12);
+    EXPECT_EQ(log.Lines().filter(QStringLiteral("Error occurs VideoHook event: layer failed")).size(), 12);
 
     const auto frames = DecodeAll(Path(QStringLiteral("out.avi")));
     ASSERT_EQ(frames.size(), 25u);

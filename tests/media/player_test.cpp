@@ -7,6 +7,7 @@
 #include "media/video_widget.h"
 #include "services/log.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/log_capture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -219,12 +220,7 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         });
         player.SetMute(true); // the audio clock runs on while muted
 
-        std::mutex logMutex;
-        QStringList logged;
-        SetLogSink([&](const QString& m) {
-            std::lock_guard lock(logMutex);
-            logged << m;
-        });
+        LogCapture log;
         QElapsedTimer wall;
         wall.start();
         ASSERT_TRUE(player.Open(path, &widget)) << player.errorText().toStdString();
@@ -241,11 +237,9 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 8000));
         // Played in real time, by the audio device's clock when there is sound.
         EXPECT_GT(wall.elapsed(), 1300);
-        SetLogSink(nullptr);
-        {
-            std::lock_guard lock(logMutex);
-            EXPECT_FALSE(logged.join("\n").contains("no audio device")) << logged.join("\n").toStdString();
-        }
+        log.Stop();
+        const QString logged = log.Lines().join("\n");
+        EXPECT_FALSE(logged.contains("no audio device")) << logged.toStdString();
         ASSERT_EQ(rec.opened.size(), 1u);
         EXPECT_NEAR(double(rec.opened[0]), 1.6e6, 0.1e6);
         EXPECT_EQ(rec.log.front(), "opened");
@@ -566,12 +560,7 @@ TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
 
 TEST_F(PlayerTest, HookErrorIsLoggedAndTheFrameShownAsDecoded)
 {
-    std::mutex mutex;
-    QStringList logged;
-    SetLogSink([&](const QString& m) {
-        std::lock_guard lock(mutex);
-        logged << m;
-    });
+    LogCapture log;
     MediaPlayer player;
     Recorder rec(player);
     player.SetVideoHook([](QImage& frame, int64_t, bool&) {
@@ -580,10 +569,10 @@ TEST_F(PlayerTest, HookErrorIsLoggedAndTheFrameShownAsDecoded)
     });
     ASSERT_TRUE(player.Open(*video_, nullptr, true));
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
-    SetLogSink(nullptr);
+    log.Stop();
     const QImage picture = player.CurrentPicture();
     EXPECT_EQ(Grey(picture, kHookRect.center().x(), kHookRect.center().y()), Grey(picture, 20, 20));
-    std::lock_guard lock(mutex);
+    const QStringList logged = log.Lines();
     EXPECT_TRUE(logged.contains("Error occurs OnVideoHook: layer failed")) << logged.join("\n").toStdString();
 }
 

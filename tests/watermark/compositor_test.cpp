@@ -4,6 +4,7 @@
 #include "effects/effect_pass.h"
 #include "services/log.h"
 #include "tests/support/busy_mark_holder.h"
+#include "tests/support/log_capture.h"
 
 #include <atomic>
 #include <chrono>
@@ -104,12 +105,12 @@ TEST_F(CompositorTest, GuardedFormLogsAndPassesTheFrameOnUnchanged)
 {
     Add(0, qRgb(255, 0, 0))->Throw = true;
     Add(1, qRgb(0, 255, 0));
-    QStringList logged;
-    SetLogSink([&](const QString& m) { logged << m; });
+    LogCapture log;
     const QImage before = frame;
     QImage backup;
     EXPECT_FALSE(CompositeFrameGuarded(layers, frame, 0, {}, QStringLiteral("Error occurs VideoHook event: "), backup));
-    SetLogSink(nullptr);
+    log.Stop();
+    const QStringList logged = log.Lines();
     EXPECT_EQ(frame, before);
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0], QStringLiteral("Error occurs VideoHook event: broken layer"));
