@@ -245,6 +245,13 @@ QString MediaDecoder::FileName() const { return d->fmt ? d->path : QString(); }
 
 QString MediaDecoder::errorText() const { return d->error; }
 
+MediaError MediaDecoder::Error() const
+{
+    if (d->error.isEmpty())
+        return {};
+    return MediaError{d->error, d->path, -1, {}};
+}
+
 QString MediaDecoder::InfoText() const
 {
     if (!d->fmt)

@@ -6,6 +6,8 @@
 // Used for probing sources, the editors' frames, the effect dialogs and the
 // old-film overlay clip. One object owns one open file and all FFmpeg state
 // of it. Thread: not thread-safe; use an object from one thread at a time.
+#include "media/media_error.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -39,6 +41,8 @@ public:
     QString FileName() const;
     // Error of the last failed call, with the FFmpeg text and the path.
     QString errorText() const;
+    // The same as a record with the path.
+    MediaError Error() const;
 
     // Multi-line description with labelled lines: "File Name: ",
     // "Duration: " (hh:mm:ss.mmm), "Bit Rate: " (with a 4-character unit such
