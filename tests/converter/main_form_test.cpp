@@ -115,6 +115,19 @@ TEST_F(FormFixture, ChoosingAProfileAppliesItAndRemembersIt)
     EXPECT_EQ(setup.ReadInteger("LastClick", "Subitem", -1), 1);
 }
 
+TEST_F(FormFixture, AnItemIsNotHighlightedWhenItsMenuOpensAgain)
+{
+    ProfileItemWidget* w = form->profileMenu().ItemWidget("C0");
+    QMenu* menu = form->profileMenu().Entry(1);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(w->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(w, &enter);
+    EXPECT_TRUE(w->highlighted());
+    menu->hide();  // closed after a click, with no leave event
+    EXPECT_FALSE(w->highlighted());
+}
+
 TEST_F(FormFixture, TheBarAsksForASelectionFirst)
 {
     ProfileBar* bar = form->outputPanel().bar();
