@@ -1,6 +1,7 @@
 #include "converter/queue_presenter.h"
 
 #include "converter/queue_texts.h"
+#include "services/log.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -71,8 +72,11 @@ void QueuePresenter::OnProbed(int index, const QueueProbeResult& r)
 {
     if (!adding_)
         return;
-    if (!r.ok)
-        return;  // skipped silently; the engine has logged why
+    if (!r.ok) {
+        // Skipped without a message box; the reason goes to the log.
+        LogMessage(QStringLiteral("Skipped ") + r.path + QStringLiteral(": ") + r.error);
+        return;
+    }
     // The last file of the last batch is selected with Refreshing off, so its
     // selection fills the settings panel and the preview.
     if (index == batchSize_ - 1 && pending_.isEmpty())

@@ -6,6 +6,7 @@
 #include "services/ini_file.h"
 #include "tests/converter/catalogue_test_support.h"
 #include "tests/converter/fake_prober.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_program_dir.h"
 
 #include <QFileInfo>
@@ -64,8 +65,10 @@ struct QueueFixture : ::testing::Test {
 TEST_F(QueueFixture, AddedFilesKeepTheirOrderAndTakeTheDefaultProfile)
 {
     QSignalSpy selected(presenter.get(), &QueuePresenter::entrySelected);
+    LogCapture log;
     AddAndWait({"/v/a.avi", "/v/missing.avi", "/v/song.mp3", "/v/b.mp4"});
-    ASSERT_EQ(doc.Queue.EntryCount(), 3);  // the missing file is skipped silently
+    ASSERT_EQ(doc.Queue.EntryCount(), 3);  // the missing file is skipped without a box...
+    EXPECT_TRUE(log.Lines().join('\n').contains("/v/missing.avi: Can not open the file"));  // ...into the log
     EXPECT_EQ(Row(0).DisplayName, "a.avi");
     EXPECT_EQ(Row(1).DisplayName, "song.mp3");
     EXPECT_EQ(Row(2).DisplayName, "b.mp4");
@@ -89,6 +92,18 @@ TEST_F(QueueFixture, AddedFilesKeepTheirOrderAndTakeTheDefaultProfile)
     ASSERT_FALSE(selected.isEmpty());
     EXPECT_EQ(selected.last()[0].value<QModelIndex>(), Entry(2));
     EXPECT_FALSE(presenter->LogoVisible());
+}
+
+TEST_F(QueueFixture, ADefaultNamingNoProfileFallsBackToTheFirst)
+{
+    IniFile setup(dir.file("Setup.ini"));
+    ASSERT_TRUE(setup.WriteInteger("ProFiles", "Default", 57));
+    QuorvaneDocument other;
+    QueuePresenter restarted(other, prober, dir.file("Setup.ini"), dir.file("User.ini"));
+    QString error;
+    ASSERT_TRUE(restarted.LoadProfiles(dir.path(), &error));
+    EXPECT_EQ(other.DefaultProfile, 0);
+    EXPECT_EQ(other.CurrentProfileName, "Video");
 }
 
 TEST_F(QueueFixture, BatchesAddedWhileAddingFollowInTurn)
