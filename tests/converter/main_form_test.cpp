@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
@@ -228,6 +229,24 @@ TEST_F(FormFixture, ControlsFollowTheQueue)
     EXPECT_FALSE(form->outputPanel().RUN_Button->isEnabled());
     form->menus().Clear->trigger();
     EXPECT_FALSE(q.Remove_Button->isEnabled());
+}
+
+TEST_F(FormFixture, TheEffectCommandNeedsTheOldFilmClip)
+{
+    Add({"/v/a.avi"});
+    QSignalSpy effect(form.get(), &TForm_Main::effectRequested);
+    form->queuePanel().Effect_Button->click();
+    EXPECT_EQ(prompts.prompt().messages(), QStringList({"Can not find required files, please reinstall!"}));
+    EXPECT_TRUE(effect.isEmpty());
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.audio = false;
+    spec.format = "avi";
+    QDir().mkpath(dir.file("data"));
+    MakeTestClip(dir.file("data"), "oldfilm.dat", spec);
+    form->queuePanel().Effect_Button->click();
+    ASSERT_EQ(effect.size(), 1);
+    EXPECT_EQ(effect[0][0].value<QModelIndex>(), form->document().Queue.EntryIndex(0));
 }
 
 TEST_F(FormFixture, DroppedFilesAndFoldersAreAdded)
