@@ -120,8 +120,9 @@ TEST(OutputForm, ActivationRunPauseAndTheEndFollowTheRun)
     f.job->End(true);
     EXPECT_TRUE(f.form->Timer2.isActive() || !f.form->isVisible());
     QSignalSpy finished(f.form.get(), &QDialog::finished);
-    if (f.form->isVisible())
+    if (f.form->isVisible()) {
         ASSERT_TRUE(finished.wait(5000));
+    }
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_EQ(f.prompts.prompt().messages(), QStringList{"Watermarking process has finished!"});
 

@@ -165,9 +165,10 @@ TEST(OutputOptionsBuilder, DiscTargetsWithTheirNormAndName)
     };
     const Case cases[] = {
         {vcd, "", "352x240", 2, "29.97", 44100, "_vcd_ntsc.mpg"},
-        {vcd, "352x288 - cif", "352x288", 1, "25", 44100, "_vcd_pal.mpg"},
+        // The norm follows the chosen size; the 16:9 picture then gets its bars.
+        {vcd, "352x288 - cif", "352x200", 1, "25", 44100, "_vcd_pal.mpg"},
         {dvd, "", "720x480", 2, "29.97", 48000, "_dvd_ntsc.mpg"},
-        {dvd, "720x576 - PAL/SECAM", "720x576", 1, "25", 48000, "_dvd_pal.mpg"},
+        {dvd, "720x576 - PAL/SECAM", "720x408", 1, "25", 48000, "_dvd_pal.mpg"},
         {dvd, "1280x720 - hd720", "1280x720", 0, "29.97", 48000, "_dvd_auto.mpg"},
     };
     for (const Case& c : cases) {

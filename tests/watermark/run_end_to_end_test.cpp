@@ -4,6 +4,7 @@
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
 #include "media/media_decoder.h"
+#include "services/after_done_choice.h"
 #include "tests/support/temp_program_dir.h"
 #include "tests/support/test_clips.h"
 #include "watermark/job/encoder_render_job.h"
@@ -15,8 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -72,6 +76,25 @@ QImage DecodeFrame(const QString& path, int n, int64_t* time = nullptr)
     return d.FrameImage();
 }
 
+// A small file system of its own for the test's span (size in KiB); false
+// when this machine gives no right to mount one.
+struct SmallDisk {
+    QByteArray path;
+    bool mounted = false;
+    SmallDisk(const QString& folder, int kib, bool readOnly)
+    {
+        QDir().mkpath(folder);
+        path = folder.toUtf8();
+        const QByteArray size = "size=" + QByteArray::number(kib) + "k";
+        mounted = mount("tmpfs", path.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, size.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(path.constData(), MNT_DETACH);
+    }
+};
+
 bool Near(const QRect& a, const QRect& b, int tolerance)
 {
     return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance &&
@@ -119,7 +142,7 @@ struct EndToEnd : ::testing::Test {
         request.DestinationFolder = request.Folder;
         request.Hook = TRenderHook::Make(&Watermark, values, effects);
         QStringList outputs;
-        QObject::connect(&run->Job(), &TRenderJob::termination, run.get(),
+        const auto collect = QObject::connect(&run->Job(), &TRenderJob::termination, run.get(),
                          [&](int task, bool finished, bool, const QString&) {
                              if (task >= 0 && finished)
                                  outputs << run->Job().OutputFileOf(task);
@@ -130,7 +153,8 @@ struct EndToEnd : ::testing::Test {
             return {};
         if (ended.isEmpty())
             ended.wait(120000);
-        run->Job().disconnect(run.get());
+        QObject::disconnect(collect);
+        EXPECT_EQ(ended.count(), 1) << "the run came to its end";
         return outputs;
     }
 
@@ -212,28 +236,34 @@ TEST_F(EndToEnd, TwoClipsIntoAviAndMp4ShowTheWatermarkWhereThePreviewDoes)
     EXPECT_TRUE(Near(Bright(full), QRect(big.left() * 2, big.top() * 2, big.width() * 2, big.height() * 2), 4));
 }
 
-TEST_F(EndToEnd, ADamagedSourceAmongThreeIsToldAndTheOthersAreRendered)
+TEST_F(EndToEnd, DamagedAndDeletedSourcesAreToldAndTheOthersAreRendered)
 {
     std::vector<TSourceFields> sources{Source("a.avi", 160, 120), Source("b.avi", 160, 120),
-                                       Source("c.avi", 160, 120)};
-    // Damaged after it was added to the list.
+                                       Source("c.avi", 160, 120), Source("d.avi", 160, 120)};
+    // Damaged and deleted after they were added to the list.
     QFile damaged(sources[1].FileName);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write(QByteArray(4096, '\x5a'));
     damaged.close();
+    ASSERT_TRUE(QFile::remove(sources[3].FileName));
 
     TOutputChoices avi;
     const QStringList outputs = Render(sources, avi);
     EXPECT_EQ(outputs, QStringList({dir.path() + "out/a_(new).avi", dir.path() + "out/c_(new).avi"}));
-    ASSERT_EQ(prompts.prompt().messages().size(), 1);
-    EXPECT_TRUE(prompts.prompt().messages()[0].startsWith("File open error: ")) << prompts.prompt().messages()[0].toStdString();
+    const QStringList told = prompts.prompt().messages();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].startsWith("File open error: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[1].startsWith("File open error: ")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains("d.avi")) << told[1].toStdString();
     EXPECT_FALSE(QFile::exists(dir.path() + "out/b_(new).avi"));
-    EXPECT_EQ(run->Failures(), 1);
+    EXPECT_FALSE(QFile::exists(dir.path() + "out/d_(new).avi"));
+    EXPECT_EQ(run->Failures(), 2);
     EXPECT_EQ(run->SourceStates()[0], TSourceState::Done);
     EXPECT_EQ(run->SourceStates()[1], TSourceState::Failed);
     EXPECT_EQ(run->SourceStates()[2], TSourceState::Done);
+    EXPECT_EQ(run->SourceStates()[3], TSourceState::Failed);
     run->Timer2Fired();
-    EXPECT_TRUE(prompts.prompt().messages().last().contains("1 of 3 videos could not be rendered"));
+    EXPECT_TRUE(prompts.prompt().messages().last().contains("2 of 4 videos could not be rendered"));
 }
 
 TEST_F(EndToEnd, PauseHoldsTheRunAndStopKeepsThePartAndDoesNothingAfter)
@@ -267,10 +297,76 @@ TEST_F(EndToEnd, PauseHoldsTheRunAndStopKeepsThePartAndDoesNothingAfter)
     prompts.prompt().answers.enqueue(PromptAnswer::Yes);
     EXPECT_TRUE(run->StopClicked());
     EXPECT_FALSE(run->Job().Active());
-    if (ended.isEmpty())
+    if (ended.isEmpty()) {
         ASSERT_TRUE(ended.wait(30000));
+    }
     EXPECT_TRUE(QFile::exists(dir.path() + "out/long_(new).avi")) << "a stop keeps the part written";
     EXPECT_FALSE(QFile::exists(dir.path() + "out/long_(new_1).avi")) << "the second never started";
     EXPECT_FALSE(TestPlatform().calls().contains("Shutdown:"));
     EXPECT_EQ(run->SourceStates()[1], TSourceState::Stopped);
+}
+
+TEST_F(EndToEnd, AFullDiskIsToldItsPartRemovedAndTheOtherSourceRendered)
+{
+    // Each output next to its source: the first source sits on a disk with
+    // room for the source but not for its output.
+    SmallDisk disk(dir.path() + "small", 128, false);
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.frames = 25;
+    spec.audio = false;
+    TSourceFields onSmall;
+    onSmall.FileName = MakeTestClip(dir.path() + "small", "tiny.avi", spec);
+    onSmall.Width = 160;
+    onSmall.Height = 120;
+    // Leave the output a few KiB: its header fits, its frames do not.
+    QStorageInfo space(dir.path() + "small");
+    QFile filler(dir.path() + "small/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(int(std::max<qint64>(0, space.bytesAvailable() - 8 * 1024)), '\0'));
+    filler.close();
+    const TSourceFields fine = Source("fine.avi", 160, 120);
+
+    TOutputChoices big;
+    TRunRequest request;
+    request.Sources = {onSmall, fine};
+    request.Choices = big;
+    request.ToFolder = false;
+    request.Hook = TRenderHook::Make(&Watermark, values, effects);
+    QSignalSpy ended(run.get(), &TRunController::runEnded);
+    run->Activate(2);
+    ASSERT_TRUE(run->RunClicked(request));
+    if (ended.isEmpty()) {
+        ASSERT_TRUE(ended.wait(60000));
+    }
+    ASSERT_EQ(prompts.prompt().messages().size(), 1) << prompts.prompt().messages().join("\n").toStdString();
+    EXPECT_TRUE(prompts.prompt().messages()[0].contains("No space left on device"))
+        << prompts.prompt().messages()[0].toStdString();
+    EXPECT_TRUE(prompts.prompt().messages()[0].contains(onSmall.FileName)) << "the box names the source";
+    EXPECT_FALSE(QFile::exists(dir.path() + "small/tiny_(new).avi")) << "the cut-short output is removed";
+    EXPECT_TRUE(QFile::exists(onSmall.FileName)) << "nothing else touched";
+    EXPECT_TRUE(QFile::exists(dir.path() + "fine_(new).avi"));
+    EXPECT_EQ(run->SourceStates()[0], TSourceState::Failed);
+    EXPECT_EQ(run->SourceStates()[1], TSourceState::Done);
+}
+
+TEST_F(EndToEnd, AReadOnlyDestinationIsToldOnceBeforeAnythingStarts)
+{
+    SmallDisk disk(dir.path() + "locked", 64, true);
+    if (!disk.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    TOutputChoices avi;
+    TRunRequest request;
+    request.Sources = {Source("a.avi", 160, 120), Source("b.avi", 160, 120)};
+    request.Folder = dir.path() + "locked";
+    request.Hook = TRenderHook::Make(&Watermark, values, effects);
+    run->Activate(2);
+    EXPECT_FALSE(run->RunClicked(request));
+    EXPECT_EQ(prompts.prompt().messages(),
+              QStringList{"Can not write to the output folder, please reselect an output folder."});
+    EXPECT_EQ(run->Job().TaskCount(), 0);
+    EXPECT_TRUE(run->view().SettingsEnabled);
 }
