@@ -29,3 +29,11 @@ EncoderJob::FrameHook TRenderHook::Make(LayerFactory layers, const TEffect_value
     auto hook = std::make_shared<TRenderHook>(std::move(layers), values, context);
     return [hook](int task, QImage& frame, int number, int64_t timeUs) { hook->Frame(task, frame, number, timeUs); };
 }
+
+EncoderJob::FrameHook TRenderHook::FromSnapshot(TLayerStackSnapshotPtr snapshot, TEffectContext& context)
+{
+    if (!snapshot)
+        return Make({}, TEffect_values{}, context);
+    const TEffect_values values = snapshot->EffectValues;
+    return Make([snapshot = std::move(snapshot)] { return CloneLayers(*snapshot); }, values, context);
+}

@@ -15,6 +15,7 @@
 #include "effects/effect_values.h"
 #include "media/encoder_job.h"
 #include "watermark/layers/layer_list.h"
+#include "watermark/layers/layer_stack_snapshot.h"
 
 #include <QImage>
 #include <functional>
@@ -31,6 +32,9 @@ public:
 
     // The hook as the encoder job takes it (sharing this object).
     static EncoderJob::FrameHook Make(LayerFactory layers, const TEffect_values& values, TEffectContext& context);
+    // The render's hook for the document's snapshot taken when the run
+    // starts: its layers cloned for each task, its effect values.
+    static EncoderJob::FrameHook FromSnapshot(TLayerStackSnapshotPtr snapshot, TEffectContext& context);
 
 private:
     LayerFactory factory_;
