@@ -2,6 +2,7 @@
 
 #include "media/av_util.h"
 #include "media/decoder_info_text.h"
+#include "media/scaler_picture.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -447,12 +448,11 @@ bool MediaDecoder::FrameInto(QImage& target, QImage::Format format) const
     const AVFrame* f = d->frame.get();
     if (f->width <= 0 || f->height <= 0 || f->format < 0)
         return false;
-    if (target.width() != f->width || target.height() != f->height || target.format() != format ||
-        target.isNull()) {
-        target = QImage(f->width, f->height, format);
-        if (target.isNull())
-            return false;
-    }
+    // swscale writes whole blocks of pixels: only a picture with room for
+    // them is written into; any other is replaced.
+    EnsureScalerPicture(target, f->width, f->height, format);
+    if (target.isNull())
+        return false;
     const int space = f->colorspace;
     const int range = f->color_range;
     if (!d->sws || d->swsW != f->width || d->swsH != f->height || d->swsSrcFmt != f->format ||

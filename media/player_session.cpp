@@ -1,5 +1,6 @@
 #include "media/player_session.h"
 
+#include "media/scaler_picture.h"
 #include "services/log.h"
 
 extern "C" {
@@ -354,8 +355,9 @@ bool PlayerSession::ConvertInto(QImage& image, const AVFrame* frame)
     const bool deep = hook_->bitsPerPixel.load() == 24;
     const QImage::Format format = deep ? QImage::Format_BGR888 : QImage::Format_RGB32;
     const AVPixelFormat target = deep ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
-    if (image.width() != frame->width || image.height() != frame->height || image.format() != format)
-        image = QImage(frame->width, frame->height, format);
+    // Also when a hook replaced the picture with one of its own: swscale
+    // needs rows with room for its blocks of pixels.
+    EnsureScalerPicture(image, frame->width, frame->height, format);
     if (image.isNull())
         return false;
     SwsContext* ctx =
