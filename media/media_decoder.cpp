@@ -2,6 +2,7 @@
 
 #include "media/av_util.h"
 #include "media/decoder_info_text.h"
+#include "media/media_input_check.h"
 #include "media/scaler_picture.h"
 
 extern "C" {
@@ -9,7 +10,6 @@ extern "C" {
 }
 
 #include <QFile>
-#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -152,13 +152,10 @@ bool MediaDecoder::Open(const QString& path)
         return false;
     };
 
-    if (path.isEmpty())
-        return fail(QStringLiteral("No file name"));
-    QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return fail(QStringLiteral("The file does not exist"));
-    if (info.size() == 0)
-        return fail(QStringLiteral("The file is empty"));
+    // Before FFmpeg opens it: a named pipe would block this thread.
+    const QString problem = MediaInputProblem(path);
+    if (!problem.isEmpty())
+        return fail(problem);
 
     const QByteArray name = QFile::encodeName(path);
     AVFormatContext* raw = nullptr;

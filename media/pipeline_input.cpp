@@ -1,5 +1,7 @@
 #include "media/pipeline_input.h"
 
+#include "media/media_input_check.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,17 +12,9 @@ bool PipelineInput::OpenOne(const InputOptions& input, av::InputPtr* ctx, QStrin
 {
     av::RouteLogToProject();
     const QString path = input.fileName;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        *error = QStringLiteral("Cannot open %1: the file does not exist").arg(path);
-        return false;
-    }
-    if (!info.isFile()) {
-        *error = QStringLiteral("Cannot open %1: it is not a file").arg(path);
-        return false;
-    }
-    if (info.size() == 0) {
-        *error = QStringLiteral("Cannot open %1: the file is empty").arg(path);
+    // Before FFmpeg opens it: a named pipe would block the job.
+    if (const QString problem = MediaInputProblem(path); !problem.isEmpty()) {
+        *error = problem + QStringLiteral(": ") + path;
         return false;
     }
     const AVInputFormat* format = nullptr;

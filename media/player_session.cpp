@@ -1,5 +1,6 @@
 #include "media/player_session.h"
 
+#include "media/media_input_check.h"
 #include "media/scaler_picture.h"
 #include "services/log.h"
 
@@ -73,6 +74,12 @@ av::CodecPtr PlayerSession::OpenCodec(AVStream* stream, QString* error)
 bool PlayerSession::Open(const QString& path, QString* error)
 {
     av::RouteLogToProject();
+    // This runs on the interface thread: a named pipe would block it until a
+    // writer came, so only regular files reach FFmpeg.
+    if (const QString problem = MediaInputProblem(path); !problem.isEmpty()) {
+        *error = problem + QStringLiteral(": ") + path;
+        return false;
+    }
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {
         *error = QStringLiteral("out of memory");
