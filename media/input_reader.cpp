@@ -189,8 +189,12 @@ bool InputReader::Seek(int64_t us, int stream)
     // The timestamp search of MPEG streams may miss the start: begin again at
     // the first byte where the container allows it.
     DropKept();
-    if (!ByteRewind())
-        return false;
-    PeekKeyFrame(stream, std::numeric_limits<int64_t>::max());
-    return true;
+    if (ByteRewind()) {
+        PeekKeyFrame(stream, std::numeric_limits<int64_t>::max());
+        return true;
+    }
+    // No key frame could be told apart (a stream that marks none): a plain
+    // seek is the best there is.
+    DropKept();
+    return TimestampSeek(target);
 }

@@ -54,7 +54,7 @@ public:
     // that the next packets of stream begin with a key frame at or before
     // that time (or the stream's first key frame, for a time before it).
     // stream -1: only a plain seek. False when the input cannot be
-    // positioned; it is then wherever the last attempt left it.
+    // positioned at all.
     bool Seek(int64_t us, int stream);
 
 private:
