@@ -333,6 +333,11 @@ bool ImageWriter::Save(const QImage& image, const QString& path, ImageFileFormat
         return Fail(QStringLiteral("The folder does not exist: ") + path);
     if (target.exists() && !overwrite_)
         return Fail(QStringLiteral("The file already exists: ") + path);
+    // Only a picture file is replaced, never a folder or a named pipe.
+    if (target.isDir())
+        return Fail(QStringLiteral("Is a folder: ") + path);
+    if (target.exists() && !target.isFile())
+        return Fail(QStringLiteral("Not a regular file: ") + path);
 
     QString why;
     const QByteArray data = Encode(image, format, jpegQuality_, &why);

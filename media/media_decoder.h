@@ -89,8 +89,10 @@ public:
     // The last decoded frame, converted; a null image when there is none.
     // format: QImage::Format_RGB32 or QImage::Format_BGR888.
     QImage FrameImage(QImage::Format format = QImage::Format_RGB32) const;
-    // Same, into an image the caller keeps (reallocated only when its size or
-    // format differs), so a loop reuses one buffer.
+    // Same, into an image the caller keeps, so a loop reuses one buffer. It is
+    // reallocated when its size or format differs, or when its rows lack the
+    // padding the converter needs (see scaler_picture.h): pictures from here
+    // have rows padded to 64 bytes, so read them by bytesPerLine().
     bool FrameInto(QImage& target, QImage::Format format = QImage::Format_RGB32) const;
     // True once the decoder has delivered every frame of the file (at once for
     // a file without video); cleared by Seek().

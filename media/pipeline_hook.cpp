@@ -2,6 +2,7 @@
 
 #include "media/pipeline_bands.h"
 #include "media/pipeline_convert.h"
+#include "media/scaler_picture.h"
 #include "services/log.h"
 
 extern "C" {
@@ -41,8 +42,10 @@ bool PipelineHook::Run(AVFrame* frame, int number, int64_t timeUs, QString* erro
     const QImage::Format qfmt = deep ? QImage::Format_RGB32 : QImage::Format_BGR888;
     const int w = frame->width, h = frame->height;
     const AVPixelFormat fmt = AVPixelFormat(frame->format);
-    if (picture.width() != w || picture.height() != h || picture.format() != qfmt)
-        picture = QImage(w, h, qfmt);
+    // A picture the hook left behind in place of this one is used only when
+    // swscale can write into it (rows with room for its blocks of pixels,
+    // which also keeps each band's writes inside its own rows).
+    EnsureScalerPicture(picture, w, h, qfmt);
     if (picture.isNull()) {
         *error = QStringLiteral("Out of memory for a %1x%2 picture").arg(w).arg(h);
         return false;
@@ -158,7 +161,7 @@ QImage PipelineHook::Preview(AVFrame* frame)
     const int w = frame->width, h = frame->height;
     const double k = std::min({1.0, 320.0 / w, 240.0 / h});
     const int pw = std::max(2, int(w * k)), ph = std::max(2, int(h * k));
-    QImage small(pw, ph, QImage::Format_RGB32);
+    QImage small = NewScalerPicture(pw, ph, QImage::Format_RGB32);
     toPreview.reset(sws_getCachedContext(toPreview.release(), w, h, AVPixelFormat(frame->format), pw, ph,
                                          AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!toPreview || small.isNull())
