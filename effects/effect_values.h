@@ -3,10 +3,9 @@
 // 0 means "off" for every field; each step of the effect pass is skipped when
 // its field is 0. All eleven values are 0 when the program starts.
 //
-// Owner: the program (the global EffectValues). Written only by the effect
-// dialog on the interface thread; read by the effect pass on the render and
-// preview threads without a lock (the dialog is modal and never open while a
-// render runs).
+// Owner: tessaline's document (TessalineDocument::EffectValues), written by
+// the effect dialog on the interface thread. The frame hooks read their own
+// copies from the published layer-stack snapshot, never the document's.
 #include <cstdint>
 
 struct TEffect_values {
@@ -24,6 +23,3 @@ struct TEffect_values {
 
     bool operator==(const TEffect_values&) const = default;
 };
-
-// The one set of tessaline's effect values.
-extern TEffect_values EffectValues;

@@ -9,6 +9,7 @@
 // Private to the engine (media/). Pure apart from FFmpeg's registries;
 // BuildOptionPlan may be called from any thread.
 #include "media/av_util.h"
+#include "media/media_error.h"
 #include "media/output_options.h"
 
 #include <string>
@@ -83,6 +84,65 @@ struct OptionPlan {
 };
 
 // Fills *plan; false with a clear *error when an option is invalid or the
-// container or an encoder refuses a codec, size or rate.
+// container or an encoder refuses a codec, size or rate. Runs the parts
+// below in this order: container, cut, video encoder and settings, audio
+// encoder and settings.
 bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
                      OptionPlan* plan, QString* error);
+
+// ---- The parts of the translation, each usable (and tested) on its own ----
+// Each fills its share of *plan and returns an error naming the output file
+// when an option is refused; *plan is then left partly filled.
+
+// What -target sets for one disc kind (fftools/ffmpeg_opt.c, opt_target).
+struct TargetSpec {
+    const char* muxer;
+    const char* videoCodec;
+    const char* audioCodec;
+    int palW, palH, ntscW, ntscH;
+    bool yuv420p;
+    int64_t bitrate, maxRate, minRate, bufSize;
+    bool scanOffset;
+    int64_t audioBitrate;
+    int sampleRate;
+    int channels;  // 0: not set by the target
+    int packetSize;
+    int64_t muxRate;
+    int64_t preloadUs;
+};
+
+// The spec of OutputOptions::target (1 vcd, 2 svcd, 3 dvd); null for none.
+const TargetSpec* TargetSpecOf(int target);
+
+// The norm of a target: the one asked for, else the one the source's frame
+// rate shows (25: PAL; 29.97 or 23.976: NTSC), else out.defaultNorm's.
+// 0 without a target.
+int TargetNorm(const OutputOptions& out, const TargetSpec* target, AVRational sourceRate);
+
+// The muxer (forced by -f or the target, else from the file name) and the
+// muxer settings of a target: plan->muxer, packetSize, maxDelayUs, muxerOptions.
+MediaError PlanContainer(const OutputOptions& out, const TargetSpec* target, OptionPlan* plan);
+
+// The cut of the decoded timeline: plan->cutStartUs and durationUs.
+void PlanCut(const OutputOptions& out, const InputOptions& in, OptionPlan* plan);
+
+// How one kind of stream (video or audio) is written.
+struct EncoderChoice {
+    StreamMode mode = StreamMode::None;
+    const AVCodec* encoder = nullptr;  // with mode Encode
+};
+// requested is the -vcodec / -acodec text: "copy", an encoder name (old
+// names replaced), or empty for the target's codec, else the container's
+// default. Mode None when the container takes no stream of this kind.
+MediaError ChooseEncoder(AVMediaType kind, const QString& requested, const TargetSpec* target,
+                         const AVOutputFormat* muxer, const QString& fileName, EncoderChoice* choice);
+
+// Settings of the video encoder (plan->videoEncoder, norm, cut and muxer set):
+// frame rate, the filter chains, pixel format, aspect, rates, tag, preset, hook.
+MediaError PlanVideo(const OutputOptions& out, const OptionSource& src, const TargetSpec* target,
+                     OptionPlan* plan);
+
+// Settings of the audio encoder (plan->audioEncoder and cut set): sample
+// rate, channel layout, sample format, bit rate and the filter chain.
+MediaError PlanAudio(const OutputOptions& out, const OptionSource& src, const TargetSpec* target,
+                     OptionPlan* plan);

@@ -67,6 +67,21 @@ TImageLayer::TImageLayer(const QImage& picture, const QString& fileName, const Q
     FrameIndex = 0;
 }
 
+std::unique_ptr<TLayer> TImageLayer::Clone() const
+{
+    std::unique_ptr<TImageLayer> copy(new TImageLayer(TCloneTag{}));
+    CopyKeyedTo(*copy);
+    copy->FileName = FileName;
+    copy->Picture = Picture;
+    copy->Mask = Mask;
+    copy->Animated = Animated;
+    copy->KeepLooping = KeepLooping;
+    copy->FrameDelay = FrameDelay;
+    copy->FrameIndex = FrameIndex;
+    copy->FrameCount = FrameCount;
+    return copy;
+}
+
 bool TImageLayer::LoadFrame(int n)
 {
     TPictureFrame frame;

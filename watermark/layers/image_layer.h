@@ -43,8 +43,16 @@ public:
     bool LoadFrame(int n);
 
     void Draw(QImage& Frame, bool Final, int64_t Time) override;
+    // The file name, the frame held now (pictures are shared until either
+    // side changes them), the animation state, settings and keys; the clone
+    // opens the file again itself when its animation moves on. No resized or
+    // packed pictures.
+    std::unique_ptr<TLayer> Clone() const override;
 
 private:
+    struct TCloneTag {};
+    explicit TImageLayer(TCloneTag) : TKeyedLayer(LayerImage) {}
+
     void AdvanceAnimation(int64_t elapsed);
     void UpdateScaled(int w, int h);
     void DrawNormal(QImage& frame, int x, int y, int opacity);

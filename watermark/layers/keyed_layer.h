@@ -38,4 +38,20 @@ public:
             LastKey = nullptr;
         KeyList.erase(KeyList.begin() + index);
     }
+
+protected:
+    // The base fields, the settings and deep copies of the key records (with
+    // LastKey pointing at the copy of its record) into a clone.
+    void CopyKeyedTo(TKeyedLayer& to) const
+    {
+        CopyBaseTo(to);
+        to.Settings = Settings;
+        to.KeyList.clear();
+        to.LastKey = nullptr;
+        for (const auto& key : KeyList) {
+            to.KeyList.push_back(std::make_unique<Record>(*key));
+            if (key.get() == LastKey)
+                to.LastKey = to.KeyList.back().get();
+        }
+    }
 };

@@ -12,6 +12,7 @@
 // while a compositor draws it. Nothing here locks.
 #include <QImage>
 #include <cstdint>
+#include <memory>
 
 enum TLayerKind : int { LayerText = 0, LayerImage = 1, LayerSign = 2 };
 
@@ -36,4 +37,19 @@ public:
     // as LastKey. The caller sets KeyTime in the settings first. The base
     // does nothing.
     virtual void AddKey();
+
+    // A new layer with this layer's settings, key records and pictures but
+    // none of its drawing caches, for a thread that draws on its own (the
+    // preview and the render keep their own copies; see
+    // layer_stack_snapshot.h). Only reads this layer, so several threads may
+    // clone one layer that nobody changes.
+    virtual std::unique_ptr<TLayer> Clone() const;
+
+protected:
+    // The base fields of a clone.
+    void CopyBaseTo(TLayer& to) const
+    {
+        to.Visible = Visible;
+        to.LastTime = LastTime;
+    }
 };

@@ -1,9 +1,5 @@
 #include "watermark/layers/layer_list.h"
 
-TLayerList LayerList;
-int CurrentLayer = -1;
-QImage FrameBitmap;
-
 void ReleaseLayer(TLayerList& list, int index)
 {
     if (index < 0 || index >= static_cast<int>(list.size()))

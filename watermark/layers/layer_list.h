@@ -1,22 +1,17 @@
 #pragma once
-// The program-wide layer stack and the editors' selection and reference frame.
+// A layer stack: index 0 is the top layer.
 //
-// Ownership: LayerList owns its layers; index 0 is the top layer. The main
-// window creates and clears these; the editors change them on the interface
-// thread. The compositor reads LayerList without a lock: the editors are
-// modal and stop the preview, and the run's dialog is modal, so nothing
-// changes the stack while a hook draws it.
+// Ownership: a TLayerList owns its layers. The program's stack is a member
+// of its document (TessalineDocument::LayerList), changed only on the
+// interface thread. Threads that draw while the interface may change the
+// stack (the preview hook, the render) never read it: they draw their own
+// clones made from a published snapshot (layer_stack_snapshot.h).
 #include "watermark/layers/layer.h"
 
-#include <QImage>
 #include <memory>
 #include <vector>
 
 using TLayerList = std::vector<std::unique_ptr<TLayer>>;
-
-extern TLayerList LayerList;
-extern int CurrentLayer;       // index of the layer selected in an editor, −1 none
-extern QImage FrameBitmap;     // the reference frame the editors draw on
 
 // Releases layer `index` of `list` (frees it and everything it owns).
 // Out-of-range indexes are ignored.

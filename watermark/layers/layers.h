@@ -6,6 +6,8 @@
 #include "watermark/layers/keyed_layer.h"
 #include "watermark/layers/layer.h"
 #include "watermark/layers/layer_list.h"
+#include "watermark/layers/layer_stack_snapshot.h"
+#include "watermark/layers/snapshot_compositor.h"
 #include "watermark/layers/image_layer.h"
 #include "watermark/layers/layer_types.h"
 #include "watermark/layers/masked_blend.h"

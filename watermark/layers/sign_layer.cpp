@@ -65,6 +65,16 @@ TSignLayer::TSignLayer(int shapeType) : TKeyedLayer(LayerSign), ShapeType(shapeT
     Settings.LineColor = -1;
 }
 
+std::unique_ptr<TLayer> TSignLayer::Clone() const
+{
+    auto copy = std::make_unique<TSignLayer>(ShapeType);
+    CopyKeyedTo(*copy);
+    copy->Drawing = Drawing;
+    copy->PointEdit = PointEdit;
+    copy->SelPoint = SelPoint;
+    return copy;
+}
+
 QPolygonF TSignLayer::Outline() const
 {
     const TMySign_LAYER& s = Settings;

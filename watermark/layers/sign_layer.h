@@ -38,6 +38,8 @@ public:
     // turn them again; rectangles and ellipses are turned about their centre
     // only when drawn, so their stored corners are unrotated already.
     void AddKey() override;
+    // Shape, points, settings, keys and the editing flags; no work buffer.
+    std::unique_ptr<TLayer> Clone() const override;
 
     // The outline as the editor sees it: line and curve in their stored
     // (already turned) points; rectangle and ellipse turned about their

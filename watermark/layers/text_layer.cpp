@@ -13,6 +13,14 @@
 
 TTextLayer::TTextLayer(const QStringList& lines) : TKeyedLayer(LayerText), Lines(lines) {}
 
+std::unique_ptr<TLayer> TTextLayer::Clone() const
+{
+    auto copy = std::make_unique<TTextLayer>(Lines);
+    CopyKeyedTo(*copy);
+    copy->ScrollStart = ScrollStart;
+    return copy;
+}
+
 void TTextLayer::Draw(QImage& frame, bool final, int64_t time)
 {
     if (Lines.isEmpty() || frame.isNull())

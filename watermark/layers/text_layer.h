@@ -45,6 +45,8 @@ public:
     // (normal and scrolling modes) and LastTime. With Final False a
     // scrolling layer outlines its window.
     void Draw(QImage& Frame, bool Final, int64_t Time) override;
+    // Lines, settings, keys and scroll start; no canvases, fonts or sprites.
+    std::unique_ptr<TLayer> Clone() const override;
 
 private:
     // Values of one Draw after evaluation.

@@ -1,3 +1,0 @@
-#include "effects/effect_values.h"
-
-TEffect_values EffectValues;
