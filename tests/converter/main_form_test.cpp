@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
@@ -230,6 +231,24 @@ TEST_F(FormFixture, ControlsFollowTheQueue)
     EXPECT_FALSE(q.Remove_Button->isEnabled());
 }
 
+TEST_F(FormFixture, TheEffectCommandNeedsTheOldFilmClip)
+{
+    Add({"/v/a.avi"});
+    QSignalSpy effect(form.get(), &TForm_Main::effectRequested);
+    form->queuePanel().Effect_Button->click();
+    EXPECT_EQ(prompts.prompt().messages(), QStringList({"Can not find required files, please reinstall!"}));
+    EXPECT_TRUE(effect.isEmpty());
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.audio = false;
+    spec.format = "avi";
+    QDir().mkpath(dir.file("data"));
+    MakeTestClip(dir.file("data"), "oldfilm.dat", spec);
+    form->queuePanel().Effect_Button->click();
+    ASSERT_EQ(effect.size(), 1);
+    EXPECT_EQ(effect[0][0].value<QModelIndex>(), form->document().Queue.EntryIndex(0));
+}
+
 TEST_F(FormFixture, DroppedFilesAndFoldersAreAdded)
 {
     dir.write("drop/x.avi", "not really a video");
@@ -283,6 +302,21 @@ TEST_F(FormFixture, TheDelegatePaintsRowPictures)
     paint(doc.Queue.EntryIndex(0));
     EXPECT_FALSE(hasPixel(cropColor));
     EXPECT_TRUE(hasPixel(QColor(70, 86, 104)));  // the film frame
+}
+
+TEST(MainFormStart, AMalformedCatalogueStopsTheStart)
+{
+    TempProgramDir dir;
+    PromptScope prompts;
+    FakeProber prober;
+    TForm_Main missing(&prober);
+    EXPECT_FALSE(missing.LoadCatalogue());
+    QByteArray text = CatalogueText({CatalogueEntry{}});
+    text.replace("<H>480</H>", "<H>4 80</H>");
+    dir.write("format.dat", text);
+    TForm_Main malformed(&prober);
+    EXPECT_FALSE(malformed.LoadCatalogue());
+    EXPECT_EQ(malformed.document().ProfileCatalogue.size(), 0);
 }
 
 // End to end: real clips in a folder, probed by the engine.
