@@ -66,10 +66,10 @@ double RunEngine(const QString& in, const QString& out, bool hook)
     bool failed = false;
     QEventLoop loop;
     QObject::connect(&job, &EncoderJob::termination, &loop,
-                     [&](int t, bool, bool error, const QString& message) {
-                         if (error) {
+                     [&](int t, bool, const MediaError& error) {
+                         if (error.IsError()) {
                              failed = true;
-                             std::fprintf(stderr, "engine: %s\n", qPrintable(message));
+                             std::fprintf(stderr, "engine: %s\n", qPrintable(error.Text()));
                          }
                          if (t == -1)
                              loop.quit();

@@ -128,8 +128,8 @@ double RunPlain(const TSourceFields& source, const QString& out)
     }
     bool failed = false;
     QEventLoop loop;
-    QObject::connect(&job, &EncoderJob::termination, &loop, [&](int t, bool, bool error, const QString&) {
-        failed = failed || error;
+    QObject::connect(&job, &EncoderJob::termination, &loop, [&](int t, bool, const MediaError& error) {
+        failed = failed || error.IsError();
         if (t == -1)
             loop.quit();
     });

@@ -33,7 +33,7 @@ EncoderJob::~EncoderJob()
     for (auto& c : checks) {
         if (c->worker.joinable())
             c->worker.join();
-        if (!c->error)
+        if (c->error.Ok())
             QFile::remove(c->output.fileName);
     }
     // The empty files reserved for tasks that never ran go with the job.
@@ -123,9 +123,8 @@ MediaError EncoderJob::CheckAndCreate(const std::vector<InputOptions>& inputs, c
     // writing anything, so refused settings are reported now.
     PipelineGate gate;
     PipelineRun check(inputs, out, {}, &gate);
-    QString error;
-    if (!check.Open(true, &error))
-        return refuse(error);
+    if (const MediaError e = check.Open(true); e.IsError())
+        return e;
 
     // Created at once, so the caller's search for a free name sees it.
     const QByteArray path = QFile::encodeName(file);
@@ -159,11 +158,11 @@ bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOption
 {
     std::vector<InputOptions> inputs;
     uint64_t id = 0;
-    if (MediaError e = OutputRefusal(task, file, &inputs, &id))
+    if (MediaError e = OutputRefusal(task, file, &inputs, &id); e.IsError())
         return Fail(e.message);
     OutputOptions out = options;
     out.fileName = file;
-    if (MediaError e = CheckAndCreate(inputs, out))
+    if (MediaError e = CheckAndCreate(inputs, out); e.IsError())
         return Fail(e.message);
     ApplyOutput(id, out);
     return true;
@@ -173,7 +172,7 @@ quint64 EncoderJob::SetOutputFileAsync(int task, const QString& file, const Outp
 {
     std::vector<InputOptions> inputs;
     uint64_t id = 0;
-    if (MediaError e = OutputRefusal(task, file, &inputs, &id)) {
+    if (MediaError e = OutputRefusal(task, file, &inputs, &id); e.IsError()) {
         Post([this, task, e] { emit outputFileSet(0, task, e); });
         return 0;
     }
@@ -221,7 +220,7 @@ void EncoderJob::FinishCheck(quint64 ticket)
         return;
     c->worker.join();
     MediaError error = c->error;
-    if (!error && !ApplyOutput(c->taskId, c->output)) {
+    if (error.Ok() && !ApplyOutput(c->taskId, c->output)) {
         // The task went (or got an output) while the file was checked.
         QFile::remove(c->output.fileName);
         error = MediaError{QStringLiteral("The task of %1 is gone").arg(c->output.fileName), c->output.fileName,
@@ -392,8 +391,8 @@ void EncoderJob::RunAll()
             task = tasks_[size_t(k)];
         }
         if (!task.hasOutput) {
-            const QString msg = QStringLiteral("Task %1 has no output file").arg(k);
-            Post([this, k, msg] { emit termination(k, false, true, msg); });
+            const MediaError e{QStringLiteral("Task %1 has no output file").arg(k), {}, -1, {}};
+            Post([this, k, e] { emit termination(k, false, e); });
             continue;
         }
         PipelineCallbacks cb;
@@ -421,38 +420,37 @@ void EncoderJob::RunAll()
         };
         cb.threadStarted = [priority] { CurrentPlatform().SetCurrentThreadPriority(priority); };
 
-        QString error;
+        MediaError error;
         bool taskStopped = false;
-        bool ok = false;
         int64_t total = -1;
         {
             PipelineRun run(task.inputs, task.output, cb, gate_.get());
-            ok = run.Open(false, &error);
-            if (ok)
-                ok = run.Run(&error, &taskStopped);
+            error = run.Open(false);
+            if (error.Ok())
+                error = run.Run(&taskStopped);
             total = run.TotalUs();
         }
-        if (!ok) {
+        if (error.IsError()) {
             // A task that failed before writing anything leaves no empty file;
             // a partly written one stays, as after a stop.
             const QFileInfo info(task.output.fileName);
             if (info.exists() && info.isFile() && info.size() == 0)
                 QFile::remove(task.output.fileName);
-            LogMessage(QStringLiteral("Task %1 failed: %2").arg(k).arg(error));
-            Post([this, k, error] { emit termination(k, false, true, error); });
+            LogMessage(QStringLiteral("Task %1 failed: %2").arg(k).arg(error.Text()));
+            Post([this, k, error] { emit termination(k, false, error); });
             continue;
         }
         if (taskStopped) {
             stopped = true;
-            Post([this, k] { emit termination(k, false, false, QStringLiteral("Stopped")); });
+            Post([this, k] { emit termination(k, false, MediaError()); });
             break;
         }
         Post([this, k, total] {
             emit progress(k, total, total);
-            emit termination(k, true, false, QString());
+            emit termination(k, true, MediaError());
         });
     }
     // Inactive before the final event arrives, so its receiver may clear the tasks.
     active_ = false;
-    Post([this, stopped] { emit termination(-1, !stopped, false, QString()); });
+    Post([this, stopped] { emit termination(-1, !stopped, MediaError()); });
 }

@@ -12,6 +12,7 @@
 // so receivers always run there. The hook runs on one worker thread, one call
 // at a time, in presentation order, under the job's hook lock.
 #include "media/media_error.h"
+#include "media/media_error.h"
 #include "media/output_options.h"
 
 #include <QImage>
@@ -92,8 +93,12 @@ public:
 
 signals:
     void progress(int task, qint64 position, qint64 total);
-    // task -1: every task has ended (finished: not stopped by the user).
-    void termination(int task, bool finished, bool error, const QString& message);
+    // The end of a task, and with task -1 of the whole run. finished: ran
+    // to its end (false after a stop or an error); error: why the task
+    // failed (empty when it did not), with the file and, where the failure
+    // belongs to one frame, the frame. error.message keeps the wording the
+    // windows show.
+    void termination(int task, bool finished, const MediaError& error);
     // The answer to SetOutputFileAsync.
     void outputFileSet(quint64 ticket, int task, const MediaError& error);
     // A small picture of the frame being converted; dropped while the

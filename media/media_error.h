@@ -6,7 +6,12 @@
 // path the file concerned; frame the frame number where the error belongs to
 // one frame (-1 otherwise); ffmpegText FFmpeg's own reason (empty when the
 // error is the engine's). A default record means "no error".
-// Plain value: copy it freely, on any thread.
+//
+// Operations that can fail return a MediaError (empty: done), or a
+// MediaResult carrying their value and the error. Neither converts to bool:
+// ask IsError() / Ok(), so a caller written for the old "true on success"
+// forms does not compile instead of reading the answer backwards.
+// Plain values: copy them freely, on any thread.
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
@@ -18,12 +23,22 @@ struct MediaError {
     QString ffmpegText;
 
     bool IsError() const { return !message.isEmpty(); }
-    explicit operator bool() const { return IsError(); }
+    bool Ok() const { return message.isEmpty(); }
     // message with FFmpeg's reason in brackets, for logs and details.
     QString Text() const
     {
         return ffmpegText.isEmpty() ? message : message + QStringLiteral(" (") + ffmpegText + QLatin1Char(')');
     }
+};
+
+// The value of an operation that can fail, or the error (value then
+// default-constructed).
+template <class T>
+struct MediaResult {
+    T value{};
+    MediaError error;
+
+    bool Ok() const { return error.Ok(); }
 };
 
 Q_DECLARE_METATYPE(MediaError)

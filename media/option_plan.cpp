@@ -402,10 +402,10 @@ void VideoRates(const OutputOptions& out, const TargetSpec* target, OptionPlan* 
 MediaError PlanVideo(const OutputOptions& out, const OptionSource& src, const TargetSpec* target, OptionPlan* plan)
 {
     const AVCodec* enc = plan->videoEncoder;
-    if (MediaError e = VideoFrameRate(out, src, target, plan->norm, enc, &plan->frameRate))
+    if (const MediaError e = VideoFrameRate(out, src, target, plan->norm, enc, &plan->frameRate); e.IsError())
         return e;
     QStringList chain{QStringLiteral("fps=fps=%1/%2").arg(plan->frameRate.num).arg(plan->frameRate.den)};
-    if (MediaError e = PictureFilters(out, src, target, plan->norm, &chain))
+    if (const MediaError e = PictureFilters(out, src, target, plan->norm, &chain); e.IsError())
         return e;
     plan->pixFmt = EncoderPixelFormat(enc, target, src.pixFmt);
     chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(plan->pixFmt)));
@@ -480,7 +480,7 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
     OptionPlan plan;
     const TargetSpec* target = TargetSpecOf(out.target);
     plan.norm = TargetNorm(out, target, src.frameRate);
-    if (MediaError e = PlanContainer(out, target, &plan))
+    if (const MediaError e = PlanContainer(out, target, &plan); e.IsError())
         return fail(e);
     PlanCut(out, in, &plan);
 
@@ -488,21 +488,21 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
     const bool inputNoAudio = OptionLineValue(in.extraOptions, QStringLiteral("an")) == QLatin1String("1");
     EncoderChoice choice;
     if (src.hasVideo && !inputNoVideo && !out.disableVideo) {
-        if (MediaError e = ChooseEncoder(AVMEDIA_TYPE_VIDEO, out.videoCodec, target, plan.muxer, out.fileName, &choice))
+        if (const MediaError e = ChooseEncoder(AVMEDIA_TYPE_VIDEO, out.videoCodec, target, plan.muxer, out.fileName, &choice); e.IsError())
             return fail(e);
         plan.video = choice.mode;
         plan.videoEncoder = choice.encoder;
         if (plan.video == StreamMode::Encode)
-            if (MediaError e = PlanVideo(out, src, target, &plan))
+            if (const MediaError e = PlanVideo(out, src, target, &plan); e.IsError())
                 return fail(e);
     }
     if (src.hasAudio && !inputNoAudio && !out.disableAudio) {
-        if (MediaError e = ChooseEncoder(AVMEDIA_TYPE_AUDIO, out.audioCodec, target, plan.muxer, out.fileName, &choice))
+        if (const MediaError e = ChooseEncoder(AVMEDIA_TYPE_AUDIO, out.audioCodec, target, plan.muxer, out.fileName, &choice); e.IsError())
             return fail(e);
         plan.audio = choice.mode;
         plan.audioEncoder = choice.encoder;
         if (plan.audio == StreamMode::Encode)
-            if (MediaError e = PlanAudio(out, src, target, &plan))
+            if (const MediaError e = PlanAudio(out, src, target, &plan); e.IsError())
                 return fail(e);
     }
     if (plan.video == StreamMode::None && plan.audio == StreamMode::None) {

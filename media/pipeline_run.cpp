@@ -55,16 +55,18 @@ struct PipelineRun::State {
     PipelineQueue<Item> toWriter{kQueueFrames};
     PipelineQueue<Item> toSound{kQueueFrames * 8};  // sound frames are small
     std::mutex errorMutex;
-    QString error;
+    MediaError error;
     std::atomic<bool> failed{false};
     std::atomic<bool> written{false};
 
-    void Fail(const QString& text)
+    // The first failure of any stage ends the run; path is the file it
+    // concerns (the output unless said), frame the frame it belongs to.
+    void Fail(const QString& text, const QString& path = {}, int64_t frame = -1)
     {
         {
             std::lock_guard lock(errorMutex);
-            if (error.isEmpty())
-                error = text;
+            if (!error.IsError())
+                error = MediaError{text, path.isEmpty() ? output.fileName : path, frame, {}};
         }
         failed = true;
         toHook.Abort();
@@ -130,15 +132,20 @@ int64_t PipelineRun::State::Total() const
     return total;
 }
 
-bool PipelineRun::Open(bool dryRun, QString* error)
+MediaError PipelineRun::Open(bool dryRun)
 {
     State& s = *d;
+    QString text;
+    QString* error = &text;
+    const QString input = s.inputs.empty() ? QString() : s.inputs[0].fileName;
+    // Errors of the inputs and decoders name the (first) input, the others the output.
+    auto fail = [&](const QString& path) { return MediaError{text, path, -1, {}}; };
     if (!s.in.Open(s.inputs, error))
-        return false;
+        return fail(input);
     if (!BuildOptionPlan(s.output, s.inputs[0], s.in.Source(), &s.plan, error))
-        return false;
+        return fail(s.output.fileName);
     if (!s.in.OpenDecoders(s.plan.video == StreamMode::Encode, s.plan.audio == StreamMode::Encode, error))
-        return false;
+        return fail(input);
     if (s.plan.video == StreamMode::Encode) {
         AVCodecContext* dec = s.in.VideoDecoder();
         AVStream* st = s.in.VideoStream();
@@ -156,41 +163,40 @@ bool PipelineRun::Open(bool dryRun, QString* error)
             }
             if (!s.hookChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
                                        s.in.Source().frameRate, hookFilter, error))
-                return false;
+                return fail(s.output.fileName);
             // The hook paints the picture back in the format it was given.
             AVFilterContext* k = s.hookChain.Sink();
             if (!s.videoChain.OpenVideo(av_buffersink_get_w(k), av_buffersink_get_h(k),
                                         AVPixelFormat(av_buffersink_get_format(k)), av_buffersink_get_time_base(k),
                                         av_buffersink_get_sample_aspect_ratio(k), s.in.Source().frameRate,
                                         s.plan.videoFilter, error))
-                return false;
+                return fail(s.output.fileName);
         } else if (!s.videoChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
                                            s.in.Source().frameRate, s.plan.videoFilter, error)) {
-            return false;
+            return fail(s.output.fileName);
         }
     }
     if (s.plan.audio == StreamMode::Encode) {
         AVCodecContext* dec = s.in.AudioDecoder();
         if (dec->sample_fmt == AV_SAMPLE_FMT_NONE || dec->sample_rate <= 0) {
             *error = QStringLiteral("Cannot read the sound format of %1").arg(s.inputs[0].fileName);
-            return false;
+            return fail(input);
         }
         if (!s.audioChain.OpenAudio(dec->sample_rate, dec->sample_fmt, dec->ch_layout, s.plan.audioFilter, error))
-            return false;
+            return fail(s.output.fileName);
     }
     if (!s.out.Open(s.plan, s.output.fileName, s.in, &s.videoChain, &s.audioChain, dryRun, error))
-        return false;
+        return fail(s.output.fileName);
     s.opened = true;
-    return true;
+    return {};
 }
 
-bool PipelineRun::Run(QString* error, bool* stopped)
+MediaError PipelineRun::Run(bool* stopped)
 {
     State& s = *d;
     *stopped = false;
     if (!s.opened) {
-        *error = QStringLiteral("The task was not set up");
-        return false;
+        return MediaError{QStringLiteral("The task was not set up"), s.output.fileName, -1, {}};
     }
     std::thread hook([&s] { s.HookLoop(); });
     std::thread writer([&s] { s.WriteLoop(); });
@@ -209,18 +215,17 @@ bool PipelineRun::Run(QString* error, bool* stopped)
         s.out.Finish(false, &ignored);
     }
     if (s.failed) {
-        *error = s.error;
-        return false;
+        std::lock_guard lock(s.errorMutex);
+        return s.error;
     }
     if (wasStopped) {
         *stopped = true;
-        return true;
+        return {};
     }
-    if (s.out.PacketsWritten() == 0) {
-        *error = QStringLiteral("Nothing could be decoded from %1").arg(s.inputs[0].fileName);
-        return false;
-    }
-    return true;
+    if (s.out.PacketsWritten() == 0)
+        return MediaError{QStringLiteral("Nothing could be decoded from %1").arg(s.inputs[0].fileName),
+                          s.inputs[0].fileName, -1, {}};
+    return {};
 }
 
 // ---- Reading stage -------------------------------------------------------
@@ -447,7 +452,7 @@ void PipelineRun::State::HookLoop()
                     av_rescale_q(frame->pts, hookChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
                 QString error;
                 if (!hook.Run(frame, number, timeUs, &error)) {
-                    Fail(error);
+                    Fail(error, inputs[0].fileName, number);
                     return;
                 }
             }
@@ -556,8 +561,9 @@ void PipelineRun::State::WriteLoop()
             break;
         }
         if (!ok) {
+            // An encoding error belongs to the frame just sent.
             if (!err.isEmpty())
-                Fail(err);
+                Fail(err, {}, item.kind == Item::Video ? out.VideoFramesEncoded() - 1 : -1);
             break;
         }
         if (item.kind == Item::End)

@@ -11,6 +11,7 @@
 // The codecs run their own threads on top of these.
 //
 // Owned by EncoderJob's control thread; Open and Run are called there.
+#include "media/media_error.h"
 #include "media/option_plan.h"
 #include "media/output_options.h"
 
@@ -47,10 +48,10 @@ public:
     // Opens inputs, decoders, filters, encoders and the muxer. With dryRun
     // nothing is written: the call only checks that every part accepts the
     // settings. False with a clear *error.
-    bool Open(bool dryRun, QString* error);
+    MediaError Open(bool dryRun);
     // Runs the task to its end, a stop at the gate, or an error. Returns
     // false with *error on error; *stopped tells a stop apart.
-    bool Run(QString* error, bool* stopped);
+    MediaError Run(bool* stopped);
     // Length of the task's output, µs (-1 unknown).
     int64_t TotalUs() const;
 

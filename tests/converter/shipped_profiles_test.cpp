@@ -130,9 +130,9 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
     bool ended = false;
     QEventLoop loop;
     QObject::connect(&job, &EncoderJob::termination, &loop,
-                     [&](int task, bool, bool failed, const QString& message) {
-                         if (failed && task >= 0)
-                             failures << catalogue.at(task).Name + ": " + message;
+                     [&](int task, bool, const MediaError& error) {
+                         if (error.IsError() && task >= 0)
+                             failures << catalogue.at(task).Name + ": " + error.message;
                          if (task == -1) {
                              ended = true;
                              loop.quit();

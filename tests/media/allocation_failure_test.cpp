@@ -58,24 +58,26 @@ TEST(AllocationFailures, EveryAllocationOfTheOutputSetUpFailsCleanly)
             int points = 0;
             for (;; ++points) {
                 ASSERT_LT(points, 1000) << "the seam never stopped striking";
-                QString error;
+                MediaError error;
                 bool ok = false;
                 bool struck = false;
                 {
                     av::FailAllocationForTest(points);
                     PipelineGate gate;
                     PipelineRun run({in}, out, {}, &gate);
-                    ok = run.Open(dryRun, &error);
+                    error = run.Open(dryRun);
+                    ok = error.Ok();
                     struck = av::AllocationFailedForTest();
                     av::FailAllocationForTest(-1);
                 }
                 QFile::remove(out.fileName);
                 if (!struck) {
-                    EXPECT_TRUE(ok) << error.toStdString();
+                    EXPECT_TRUE(ok) << error.Text().toStdString();
                     break;
                 }
                 EXPECT_FALSE(ok) << "allocation " << points << " failed unnoticed";
-                EXPECT_FALSE(error.isEmpty()) << "allocation " << points;
+                EXPECT_FALSE(error.message.isEmpty()) << "allocation " << points;
+                EXPECT_FALSE(error.path.isEmpty()) << "allocation " << points;
             }
             // Context, streams, encoders, packets, I/O: the seam has been at each.
             EXPECT_GE(points, 6);

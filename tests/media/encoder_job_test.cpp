@@ -796,6 +796,9 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
         ASSERT_EQ(rec.terminations.size(), 3u);
         EXPECT_TRUE(rec.terminations[0].error);
         EXPECT_TRUE(rec.terminations[0].message.contains(doomed)) << rec.terminations[0].message.toStdString();
+        // The error record names the file it concerns; no frame had been read.
+        EXPECT_EQ(rec.terminations[0].record.path, doomed);
+        EXPECT_EQ(rec.terminations[0].record.frame, -1);
         EXPECT_TRUE(rec.terminations[1].finished);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("doomed.avi"))));
         EXPECT_EQ(DecodeAll(Path(QStringLiteral("after.avi"))).size(), 25u);

@@ -78,7 +78,7 @@ TEST(EncoderOutputCheck, AnswersOnTheCallersThreadWithTheWaitingCallsOutcome)
     EXPECT_EQ(job.lastError(), QStringLiteral("An output file is still being checked"));
     a = WaitForAnswer(job, ticket);
     EXPECT_EQ(a.thread, QThread::currentThreadId());
-    EXPECT_FALSE(a.error) << a.error.Text().toStdString();
+    EXPECT_FALSE(a.error.IsError()) << a.error.Text().toStdString();
     EXPECT_EQ(a.task, task);
     EXPECT_TRUE(QFile::exists(good));
     EXPECT_EQ(job.OutputOptionsOf(task).fileName, good);
@@ -106,7 +106,7 @@ TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
     // The first task goes before the answer: the second moves to index 0 and keeps its answer.
     ASSERT_TRUE(job.RemoveTask(first));
     Answer a = WaitForAnswer(job, ticket);
-    EXPECT_FALSE(a.error) << a.error.Text().toStdString();
+    EXPECT_FALSE(a.error.IsError()) << a.error.Text().toStdString();
     EXPECT_EQ(a.task, 0);
     EXPECT_EQ(job.OutputOptionsOf(0).fileName, file);
 
@@ -116,7 +116,7 @@ TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
     const quint64 late = job.SetOutputFileAsync(t, gone, OutputOptions{});
     ASSERT_TRUE(job.RemoveTask(t));
     a = WaitForAnswer(job, late);
-    EXPECT_TRUE(a.error);
+    EXPECT_TRUE(a.error.IsError());
     EXPECT_EQ(a.task, -1);
     EXPECT_FALSE(QFile::exists(gone));
 }

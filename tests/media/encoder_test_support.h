@@ -17,6 +17,7 @@ struct Termination {
     bool finished;
     bool error;
     QString message;
+    MediaError record;  // the whole error as the job gave it
 };
 
 struct ProgressEvent {
@@ -35,9 +36,9 @@ struct JobRecorder {
     explicit JobRecorder(EncoderJob& job)
     {
         QObject::connect(&job, &EncoderJob::termination, &job,
-                         [this](int task, bool finished, bool error, const QString& message) {
+                         [this](int task, bool finished, const MediaError& error) {
                              Check();
-                             terminations.push_back({task, finished, error, message});
+                             terminations.push_back({task, finished, error.IsError(), error.message, error});
                          });
         QObject::connect(&job, &EncoderJob::progress, &job, [this](int task, qint64 pos, qint64 total) {
             Check();

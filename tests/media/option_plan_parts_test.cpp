@@ -78,7 +78,7 @@ TEST(OptionPlanParts, EncoderChoiceForEitherKindOfStream)
         choice.mode = StreamMode::Encode;  // overwritten on every path
         const MediaError e = ChooseEncoder(c.kind, QString::fromLatin1(c.requested), target, muxer, file, &choice);
         EXPECT_EQ(e.message.toStdString(), c.error);
-        if (e) {
+        if (e.IsError()) {
             EXPECT_EQ(e.path, file);
             continue;
         }
@@ -125,7 +125,7 @@ TEST(OptionPlanParts, ContainerFromFormatTargetOrName)
         OptionPlan plan;
         const MediaError e = PlanContainer(out, TargetSpecOf(c.target), &plan);
         EXPECT_EQ(e.message.toStdString(), c.error);
-        if (e) {
+        if (e.IsError()) {
             EXPECT_EQ(e.path, out.fileName);
             continue;
         }
@@ -205,7 +205,7 @@ TEST(OptionPlanParts, VideoSettings)
         PlanCut(out, InputOptions{}, &plan);
         const MediaError e = PlanVideo(out, Source(320, 240, c.source, c.sourcePix), target, &plan);
         EXPECT_EQ(e.message.toStdString(), c.error);
-        if (e) {
+        if (e.IsError()) {
             EXPECT_EQ(e.path, out.fileName);
             continue;
         }
@@ -248,7 +248,7 @@ TEST(OptionPlanParts, VideoRatesTagAndPresetOfTargetsAndOptions)
         plan.norm = TargetNorm(out, target, {25, 1});
         plan.videoEncoder = avcodec_find_encoder_by_name(c.encoder);
         ASSERT_NE(plan.videoEncoder, nullptr);
-        ASSERT_FALSE(PlanVideo(out, Source(320, 240, {25, 1}), target, &plan));
+        ASSERT_FALSE(PlanVideo(out, Source(320, 240, {25, 1}), target, &plan).IsError());
         EXPECT_EQ(plan.videoBitrate, c.planned);
         EXPECT_EQ(plan.maxRate, c.maxRate);
         EXPECT_EQ(plan.minRate, c.minRate);
@@ -303,7 +303,7 @@ TEST(OptionPlanParts, AudioSettings)
             PlanAudio(out, Source(320, 240, {25, 1}, AV_PIX_FMT_YUV420P, c.sourceRate, c.sourceChannels),
                       TargetSpecOf(c.target), &plan);
         EXPECT_EQ(e.message.toStdString(), c.error);
-        if (e) {
+        if (e.IsError()) {
             EXPECT_EQ(e.path, out.fileName);
             continue;
         }

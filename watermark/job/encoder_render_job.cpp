@@ -3,7 +3,10 @@
 TEncoderRenderJob::TEncoderRenderJob(QObject* parent) : TRenderJob(parent)
 {
     connect(&job_, &EncoderJob::progress, this, &TRenderJob::progress);
-    connect(&job_, &EncoderJob::termination, this, &TRenderJob::termination);
+    // The run's views show the engine's message as it stands.
+    connect(&job_, &EncoderJob::termination, this, [this](int task, bool finished, const MediaError& error) {
+        emit termination(task, finished, error.IsError(), error.message);
+    });
 }
 
 int TEncoderRenderJob::AddTask(const QString& sourceFile)

@@ -65,7 +65,7 @@ QImage MakeThumbnail(const QImage& frame)
 
 std::optional<TList_item> MakeListItem(const ProbeResult& result)
 {
-    if (result.error || result.framesDecoded < 1 || result.videoStreams < 1)
+    if (result.error.IsError() || result.framesDecoded < 1 || result.videoStreams < 1)
         return std::nullopt;
     const QString info = result.infoText;
     const int at = info.indexOf(QStringLiteral("Duration: "));
