@@ -27,6 +27,10 @@ int main(int argc, char* argv[])
     }
 
     TForm_Main window;
+    if (!window.LoadCatalogue()) {
+        ShowTips(nullptr, QStringLiteral("Can not find required files, please reinstall!"));
+        return 1;
+    }
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
     CentreOnScreen(&window);
     window.show();

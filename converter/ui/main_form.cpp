@@ -1,13 +1,284 @@
 #include "converter/ui/main_form.h"
 
-#include <QWidget>
+#include "converter/profile_menu_model.h"
+#include "converter/queue_texts.h"
+#include "converter/ui/main_menus.h"
+#include "converter/ui/output_panel.h"
+#include "converter/ui/profile_bar.h"
+#include "converter/ui/profile_menu.h"
+#include "converter/ui/queue_panel.h"
+#include "converter/ui/queue_view.h"
+#include "services/log.h"
+#include "services/platform.h"
+#include "services/program_dir.h"
+#include "services/ui/prompt.h"
+#include "services/ui/ycl_button.h"
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent)
+#include <QActionGroup>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// A region whose panel comes with another part of the program.
+QFrame* Region(QWidget* parent, const char* name, const QSize& size, bool dark)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFixedSize(size);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setStyleSheet(dark ? QStringLiteral("QFrame#%1 { background: black; border: 1px solid rgb(60,70,80); }").arg(QLatin1String(name))
+                              : QStringLiteral("QFrame#%1 { background: rgb(248,250,252); border: 1px solid rgb(190,200,212); }").arg(QLatin1String(name)));
+    return frame;
+}
+
+}  // namespace
+
+TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(QStringLiteral("Quorvane"));
+    if (!prober) {
+        ownProber_ = std::make_unique<MediaQueueProber>();
+        prober = ownProber_.get();
+    }
+    presenter_ = new QueuePresenter(doc_, *prober, ProgramDir() + QStringLiteral("Setup.ini"),
+                                    ProgramDir() + QStringLiteral("User.ini"), this);
+    menus_ = new MainMenus(this);
+    profileMenu_ = new ProfileMenu(this);
+
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(central);
-    resize(900, 620);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true));
+    auto* settings = Region(central, "SettingsArea", QSize(0, 209), false);
+    settings->setMinimumWidth(300);
+    settings->setMaximumWidth(QWIDGETSIZE_MAX);
+    top->addWidget(settings, 1);
+    column->addLayout(top);
+
+    queuePanel_ = new QueuePanel(*presenter_, central);
+    column->addWidget(queuePanel_, 1);
+    outputPanel_ = new OutputPanel(presenter_->setup(), central);
+    column->addWidget(outputPanel_);
+
+    WireMenus();
+    WireQueue();
+    resize(900, 700);
+    UpdateCommands();
+}
+
+TForm_Main::~TForm_Main() = default;
+
+bool TForm_Main::LoadCatalogue()
+{
+    QString error;
+    if (!presenter_->LoadProfiles(ProgramDir(), &error)) {
+        LogMessage(QStringLiteral("Profile catalogue: ") + error);
+        return false;
+    }
+    IniFile& setup = presenter_->setup();
+    profileMenu_->SetLastClick(setup.ReadString(QStringLiteral("LastClick"), QStringLiteral("Root"), {}),
+                               setup.ReadInteger(QStringLiteral("LastClick"), QStringLiteral("Subitem"), -1));
+    profileMenu_->Build(BuildProfileMenu(doc_.ProfileCatalogue, setup), doc_.ProfileCatalogue);
+    UpdateProfileBar();
+    return true;
+}
+
+void TForm_Main::WireMenus()
+{
+    MainMenus& m = *menus_;
+    QueuePresenter& p = *presenter_;
+    connect(m.AddFiles, &QAction::triggered, this, &TForm_Main::AddFiles);
+    connect(m.AddFolder, &QAction::triggered, this, &TForm_Main::AddFolder);
+    for (QAction* a : {m.Remove, m.PopupRemove})
+        connect(a, &QAction::triggered, &p, &QueuePresenter::Remove);
+    for (QAction* a : {m.Clear, m.PopupClear})
+        connect(a, &QAction::triggered, &p, &QueuePresenter::Clear);
+    for (QAction* a : {m.CheckAll, m.PopupCheckAll})
+        connect(a, &QAction::triggered, &p, &QueuePresenter::CheckAll);
+    for (QAction* a : {m.UncheckAll, m.PopupUncheckAll})
+        connect(a, &QAction::triggered, &p, &QueuePresenter::UncheckAll);
+    connect(m.SelectAll, &QAction::triggered, &p, &QueuePresenter::SelectAll);
+    connect(m.Exit, &QAction::triggered, this, &QWidget::close);
+    connect(m.AddProfile, &QAction::triggered, this, [this] { OpenProfileMenu(false); });
+    connect(m.ChangeProfile, &QAction::triggered, this, [this] { OpenProfileMenu(false); });
+    connect(m.SaveProfileAs, &QAction::triggered, this, &TForm_Main::SaveProfileAs);
+    for (QAction* a : {m.Effects, m.AddEffect})
+        connect(a, &QAction::triggered, this, &TForm_Main::effectRequested);
+    for (QAction* a : {m.Clip, m.AddClip})
+        connect(a, &QAction::triggered, this, &TForm_Main::clipRequested);
+    for (QAction* a : {m.Crop, m.AddCrop})
+        connect(a, &QAction::triggered, this, &TForm_Main::cropRequested);
+    for (QAction* a : {m.Information, m.PopupInformation})
+        connect(a, &QAction::triggered, this, &TForm_Main::informationRequested);
+    connect(m.Merge, &QAction::triggered, this, &TForm_Main::mergeRequested);
+    connect(m.ProfileSettings, &QAction::triggered, this, &TForm_Main::advancedRequested);
+    connect(m.Preferences, &QAction::triggered, this, &TForm_Main::preferencesRequested);
+    connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::runRequested);
+    connect(m.Help, &QAction::triggered, this, [this] {
+        const QString help = ProgramDir() + QStringLiteral("help/index.html");
+        if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
+            ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
+    });
+    connect(m.HomePage, &QAction::triggered, this,
+            [this] { OpenLink("HomePage", QStringLiteral("https://quorvane.example.org/")); });
+    connect(m.ProductPage, &QAction::triggered, this,
+            [this] { OpenLink("ProductPage", QStringLiteral("https://quorvane.example.org/converter/")); });
+    connect(m.Email, &QAction::triggered, this,
+            [this] { OpenLink("Email", QStringLiteral("mailto:support@quorvane.example.org")); });
+    connect(m.About, &QAction::triggered, this, [this] {
+        CurrentPrompt().Message(this, QStringLiteral("Quorvane\nConverts video and audio files with profiles."),
+                                QStringLiteral("About"), PromptButtons::Ok, PromptIcon::Information);
+    });
+}
+
+void TForm_Main::WireQueue()
+{
+    QueuePresenter& p = *presenter_;
+    QueuePanel& q = *queuePanel_;
+    OutputPanel& o = *outputPanel_;
+    for (QPushButton* b : {q.ADD_Button, q.LogoAdd_Button})
+        connect(b, &QPushButton::clicked, this, &TForm_Main::AddFiles);
+    connect(q.AddFolder_Button, &QPushButton::clicked, this, &TForm_Main::AddFolder);
+    connect(q.Remove_Button, &QPushButton::clicked, &p, &QueuePresenter::Remove);
+    connect(q.Profile_Button, &QPushButton::clicked, this, [this] { OpenProfileMenu(true); });
+    connect(q.Effect_Button, &QPushButton::clicked, this, &TForm_Main::effectRequested);
+    connect(q.Clip_Button, &QPushButton::clicked, this, &TForm_Main::clipRequested);
+    connect(q.Crop_Button, &QPushButton::clicked, this, &TForm_Main::cropRequested);
+    connect(q.Merge_Button, &QPushButton::clicked, this, &TForm_Main::mergeRequested);
+    connect(o.Advanced_Button, &QPushButton::clicked, this, &TForm_Main::advancedRequested);
+    connect(o.SaveProfile_Button, &QPushButton::clicked, this, &TForm_Main::SaveProfileAs);
+    connect(o.RUN_Button, &QAbstractButton::clicked, this, &TForm_Main::runRequested);
+    connect(o.bar(), &ProfileBar::pressed, this, [this] { OpenProfileMenu(true); });
+
+    connect(q.tree(), &QueueView::pathsDropped, this, [this](const QStringList& paths) {
+        // Folders add their media files, files are taken as they are.
+        for (const QString& path : paths) {
+            if (QFileInfo(path).isDir())
+                presenter_->AddFolder(path);
+            else
+                presenter_->AddFiles({path});
+        }
+    });
+    connect(q.tree(), &QueueView::popupRequested, this, [this](const QPoint& global, const QModelIndex& at) {
+        menus_->ApplyPopup(presenter_->PopupCommands(at));
+        menus_->Popup->popup(global);
+    });
+    connect(&p, &QueuePresenter::commandsChanged, this, &TForm_Main::UpdateCommands);
+    connect(&p, &QueuePresenter::addingChanged, this, [this](bool adding) {
+        if (adding)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else {
+            QApplication::restoreOverrideCursor();
+            queuePanel_->tree()->setFocus();
+        }
+        UpdateCommands();
+    });
+    connect(&p, &QueuePresenter::profileBarChanged, this, &TForm_Main::UpdateProfileBar);
+    connect(&p, &QueuePresenter::recentChanged, this, &TForm_Main::RebuildRecent);
+    connect(&p, &QueuePresenter::userProfilesChanged, this, &TForm_Main::RebuildUserDefined);
+    connect(&p, &QueuePresenter::writeFailed, this, [this](const QString& message) { ShowTips(this, message); });
+    connect(profileMenu_, &ProfileMenu::chosen, this,
+            [this](int profile, const QString& caption, const QString& root, int subitem) {
+                if (presenter_->ChooseProfile(profile, caption, root, subitem))
+                    profileMenu_->SetLastClick(root, subitem);
+            });
+    connect(profileMenu_->menu(), &QMenu::aboutToHide, outputPanel_->bar(), &ProfileBar::Release);
+}
+
+void TForm_Main::UpdateCommands()
+{
+    const QueueCommands c = presenter_->Commands();
+    menus_->Apply(c);
+    queuePanel_->Apply(c);
+    queuePanel_->ShowLogo(presenter_->LogoVisible());
+    outputPanel_->Advanced_Button->setEnabled(c.advanced);
+    outputPanel_->SaveProfile_Button->setEnabled(c.saveProfileAs);
+    outputPanel_->RUN_Button->setEnabled(c.run);
+}
+
+void TForm_Main::UpdateProfileBar()
+{
+    outputPanel_->bar()->SetProfile(doc_.CurrentCategory, doc_.CurrentProfileName);
+}
+
+void TForm_Main::RebuildRecent()
+{
+    profileMenu_->SetItems(0, RecentMenuItems(doc_.ProfileCatalogue, presenter_->setup()), doc_.ProfileCatalogue);
+}
+
+void TForm_Main::RebuildUserDefined()
+{
+    profileMenu_->SetItems(kUserCategory, UserMenuItems(doc_.ProfileCatalogue, IniFile(presenter_->userPath())),
+                           doc_.ProfileCatalogue);
+}
+
+void TForm_Main::AddFiles()
+{
+    QString filter = AddFilesDefaultFilter();
+    const QStringList files = CurrentPrompt().OpenFiles(this, QStringLiteral("Add Files"), QString(),
+                                                        AddFilesFilters().join(QStringLiteral(";;")), &filter);
+    presenter_->AddFiles(files);
+}
+
+void TForm_Main::AddFolder()
+{
+    const QString folder = CurrentPrompt().Folder(this, QStringLiteral("Please Select Folder..."), QString());
+    if (!folder.isEmpty())
+        presenter_->AddFolder(folder);
+}
+
+void TForm_Main::OpenProfileMenu(bool fromBar)
+{
+    ProfileBar* bar = outputPanel_->bar();
+    if (doc_.Selection.selectedRows().isEmpty()) {
+        bar->Release();
+        ShowTips(this, QStringLiteral("Please select files which you want to make changes."));
+        return;
+    }
+    doc_.AutoOpenCategory = fromBar;
+    const QPoint at = bar->mapToGlobal(QPoint(200, fromBar ? -440 : -330));
+    const QString root =
+        fromBar ? presenter_->setup().ReadString(QStringLiteral("LastClick"), QStringLiteral("Root"), {}) : QString();
+    profileMenu_->Popup(at, root);
+    doc_.AutoOpenCategory = false;
+}
+
+void TForm_Main::SaveProfileAs()
+{
+    if (!presenter_->CanSaveProfile())
+        return;
+    const QModelIndex entry = presenter_->FirstSelectedEntry();
+    const std::optional<QString> name = CurrentPrompt().Text(
+        this, QStringLiteral("Save Profile As"), QStringLiteral("Please enter the name:"), doc_.Queue.Row(entry).ProfileName);
+    if (!name)
+        return;
+    QString error;
+    if (presenter_->SaveProfileAs(*name, &error) < 0)
+        ShowTips(this, error);
+}
+
+void TForm_Main::OpenLink(const char* key, const QString& fallback)
+{
+    const QString address = presenter_->setup().ReadString(QStringLiteral("Setup"), QLatin1String(key), fallback);
+    CurrentPlatform().OpenUrl(QUrl(address));
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event)
+{
+    presenter_->Clear();
+    QMainWindow::closeEvent(event);
 }

@@ -1,12 +1,77 @@
 #pragma once
-// TForm_Main: the main window of quorvane (caption "Quorvane"). It will hold
-// the profile bar, the queue tree, the settings panel and the preview; for
-// now it is the program's frame.
+// TForm_Main: the main window of quorvane (caption "Quorvane"): the menus,
+// the preview and settings regions at the top (filled by their own panels),
+// the queue with its command buttons, the profile bar, the output folder box
+// and the run button. It owns the program's document and the queue's
+// presenter and only wires them to its panels: the rules live in
+// QueuePresenter, the regions in QueuePanel, OutputPanel, ProfileMenu and
+// MainMenus.
+//
 // Thread: interface thread.
+#include "converter/queue_presenter.h"
+#include "converter/quorvane_document.h"
+
 #include <QMainWindow>
+#include <memory>
+
+class MainMenus;
+class OutputPanel;
+class ProfileMenu;
+class QueuePanel;
+class QueueProber;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm_Main(QWidget* parent = nullptr);
+    // prober: the engine's when null (tests give a fake one).
+    explicit TForm_Main(QueueProber* prober = nullptr, QWidget* parent = nullptr);
+    ~TForm_Main() override;
+
+    // Start-up: reads the profiles beside the program and builds the profile
+    // menu and bar. False when "format.dat" is missing or malformed.
+    bool LoadCatalogue();
+
+    QuorvaneDocument& document() { return doc_; }
+    QueuePresenter& presenter() { return *presenter_; }
+    MainMenus& menus() { return *menus_; }
+    ProfileMenu& profileMenu() { return *profileMenu_; }
+    QueuePanel& queuePanel() { return *queuePanel_; }
+    OutputPanel& outputPanel() { return *outputPanel_; }
+
+    // Commands (menus, buttons, pop-up).
+    void AddFiles();
+    void AddFolder();
+    void OpenProfileMenu(bool fromBar);
+    void SaveProfileAs();
+
+signals:
+    // Commands whose windows belong to other parts of the program.
+    void effectRequested();
+    void clipRequested();
+    void cropRequested();
+    void mergeRequested();
+    void informationRequested();
+    void advancedRequested();
+    void preferencesRequested();
+    void runRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void WireMenus();
+    void WireQueue();
+    void UpdateCommands();
+    void UpdateProfileBar();
+    void RebuildRecent();
+    void RebuildUserDefined();
+    void OpenLink(const char* key, const QString& fallback);
+
+    QuorvaneDocument doc_;
+    std::unique_ptr<QueueProber> ownProber_;
+    QueuePresenter* presenter_;
+    MainMenus* menus_;
+    ProfileMenu* profileMenu_;
+    QueuePanel* queuePanel_;
+    OutputPanel* outputPanel_;
 };

@@ -1,6 +1,8 @@
 #include "services/ui/prompt.h"
 
 #include <QColorDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -91,4 +93,19 @@ std::optional<QColor> QtPrompt::Color(QWidget* parent, const QColor& initial, co
     if (!c.isValid())
         return std::nullopt;
     return c;
+}
+
+std::optional<QString> Prompt::Text(QWidget*, const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> QtPrompt::Text(QWidget* parent, const QString& title, const QString& label,
+                                      const QString& initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }

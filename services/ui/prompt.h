@@ -33,6 +33,10 @@ public:
     virtual QString Folder(QWidget* parent, const QString& title, const QString& start) = 0;
     // Nothing when cancelled.
     virtual std::optional<QColor> Color(QWidget* parent, const QColor& initial, const QString& title) = 0;
+    // A line of text ("OK" / "Cancel"); nothing when cancelled. The base
+    // answers Cancel, so a prompt that never asks for text need not have it.
+    virtual std::optional<QString> Text(QWidget* parent, const QString& title, const QString& label,
+                                        const QString& initial);
 };
 
 Prompt& CurrentPrompt();
@@ -58,4 +62,6 @@ public:
                      const QString& filter) override;
     QString Folder(QWidget* parent, const QString& title, const QString& start) override;
     std::optional<QColor> Color(QWidget* parent, const QColor& initial, const QString& title) override;
+    std::optional<QString> Text(QWidget* parent, const QString& title, const QString& label,
+                                const QString& initial) override;
 };

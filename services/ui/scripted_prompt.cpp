@@ -55,3 +55,10 @@ QStringList ScriptedPrompt::messages() const
             out << r.text;
     return out;
 }
+
+std::optional<QString> ScriptedPrompt::Text(QWidget*, const QString& title, const QString& label,
+                                            const QString& initial)
+{
+    asked.append({QStringLiteral("Text"), title, label + QLatin1Char('\n') + initial, QString()});
+    return texts.isEmpty() ? std::nullopt : texts.dequeue();
+}

@@ -9,7 +9,7 @@
 #include <QQueue>
 
 struct PromptRecord {
-    QString kind;     // "Message", "OpenFiles", "OpenFile", "SaveFile", "Folder", "Color"
+    QString kind;     // "Message", "OpenFiles", "OpenFile", "SaveFile", "Folder", "Color", "Text"
     QString caption;  // message caption or dialog title
     QString text;     // message text, or the start folder / path
     QString filter;   // file dialog filter
@@ -28,11 +28,14 @@ public:
                      const QString& filter) override;
     QString Folder(QWidget* parent, const QString& title, const QString& start) override;
     std::optional<QColor> Color(QWidget* parent, const QColor& initial, const QString& title) override;
+    std::optional<QString> Text(QWidget* parent, const QString& title, const QString& label,
+                                const QString& initial) override;
 
     QQueue<PromptAnswer> answers;
     QQueue<QStringList> files;  // OpenFiles, OpenFile and SaveFile take from here
     QQueue<QString> folders;
     QQueue<std::optional<QColor>> colors;
+    QQueue<std::optional<QString>> texts;  // Text; none queued: cancelled
     QList<PromptRecord> asked;
 
     // Texts of the messages asked so far.

@@ -1,0 +1,269 @@
+// The main window as a user meets it: the profile menu and bar, saving a
+// profile and finding it after a restart, the queue's pictures, drops and
+// the enabling of its controls. A fake prober stands in for the engine,
+// except in the last test, which adds real clips.
+#include "converter/ui/main_form.h"
+#include "converter/ui/main_menus.h"
+#include "converter/ui/output_panel.h"
+#include "converter/ui/profile_bar.h"
+#include "converter/ui/profile_item_widget.h"
+#include "converter/ui/profile_menu.h"
+#include "converter/ui/queue_delegate.h"
+#include "converter/ui/queue_panel.h"
+#include "converter/ui/queue_view.h"
+#include "converter/ui/quorvane_art.h"
+#include "services/ini_file.h"
+#include "services/ui/ycl_button.h"
+#include "tests/converter/catalogue_test_support.h"
+#include "tests/converter/fake_prober.h"
+#include "tests/support/temp_program_dir.h"
+#include "tests/support/test_clips.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormFixture : ::testing::Test {
+    TempProgramDir dir;
+    PromptScope prompts;
+    FakeProber prober;
+    std::unique_ptr<TForm_Main> form;
+
+    void SetUp() override
+    {
+        QList<CatalogueEntry> entries;
+        const int categories[] = {1, 1, 2, 3};
+        const char* names[] = {"AVI Video", "MP4 Video", "MP3 Audio", "HD Video"};
+        for (int k = 0; k < 4; ++k) {
+            CatalogueEntry e;
+            e.category = categories[k];
+            e.name = QString::fromLatin1(names[k]);
+            e.description = QString(k * 40, 'd');
+            if (k == 2) {
+                e.width = e.height = 0;
+            }
+            entries << e;
+        }
+        dir.write("format.dat", CatalogueText(entries));
+        prober.Add("/v/a.avi", 60000000, true, true);
+        prober.Add("/v/b.avi", 10000000, true, true);
+        prober.Add("/v/song.mp3", 60000000, false, true);
+        Start();
+    }
+    void Start()
+    {
+        form = std::make_unique<TForm_Main>(&prober);
+        ASSERT_TRUE(form->LoadCatalogue());
+    }
+    void Add(const QStringList& paths)
+    {
+        form->presenter().AddFiles(paths);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->presenter().IsAdding(); }, 5000));
+    }
+    void Choose(const QString& item)
+    {
+        ProfileItemWidget* w = form->profileMenu().ItemWidget(item);
+        ASSERT_NE(w, nullptr) << item.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    QStringList ItemNames(int entry) const
+    {
+        QStringList names;
+        for (QAction* a : form->profileMenu().Entry(entry)->actions())
+            names << a->objectName() + "=" + a->text();
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(FormFixture, ProfileMenuItemsAreSizedByTheirDescription)
+{
+    EXPECT_EQ(form->profileMenu().menu()->actions().size(), 23);
+    EXPECT_EQ(form->profileMenu().Entry(3)->title(), "HD Video");
+    EXPECT_EQ(ItemNames(1), QStringList({"C0=AVI Video", "C1=MP4 Video"}));
+    const int heights[] = {27, 44, 61, 61};
+    for (int k = 0; k < 4; ++k) {
+        ProfileItemWidget* w = form->profileMenu().ItemWidget(QStringLiteral("C%1").arg(k));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->size(), QSize(430, heights[k])) << k;
+    }
+}
+
+TEST_F(FormFixture, ChoosingAProfileAppliesItAndRemembersIt)
+{
+    Add({"/v/a.avi", "/v/b.avi"});
+    form->presenter().SelectAll();
+    Choose("C1");
+    QuorvaneDocument& doc = form->document();
+    EXPECT_EQ(doc.Queue.Row(doc.Queue.EntryIndex(0)).ProfileName, "MP4 Video");
+    EXPECT_EQ(doc.Queue.Row(doc.Queue.EntryIndex(1)).ProfileName, "MP4 Video");
+    EXPECT_EQ(form->outputPanel().bar()->profileName(), "MP4 Video");
+    EXPECT_EQ(ItemNames(0), QStringList({"H1=MP4 Video"}));
+    EXPECT_TRUE(form->profileMenu().ItemWidget("C1")->lastUsed());
+    EXPECT_FALSE(form->profileMenu().ItemWidget("C0")->lastUsed());
+    IniFile setup(dir.file("Setup.ini"));
+    EXPECT_EQ(setup.ReadString("LastClick", "Root", {}), "R1");
+    EXPECT_EQ(setup.ReadInteger("LastClick", "Subitem", -1), 1);
+}
+
+TEST_F(FormFixture, TheBarAsksForASelectionFirst)
+{
+    ProfileBar* bar = form->outputPanel().bar();
+    QTest::mousePress(bar, Qt::LeftButton);
+    EXPECT_EQ(prompts.prompt().messages(), QStringList({"Please select files which you want to make changes."}));
+    EXPECT_FALSE(form->profileMenu().menu()->isVisible());
+    EXPECT_EQ(bar->state(), 0);
+}
+
+TEST_F(FormFixture, ASavedProfileIsThereAfterARestart)
+{
+    Add({"/v/a.avi"});
+    Choose("C3");  // the HD profile becomes default and recent
+    prompts.prompt().texts.enqueue(QStringLiteral("My HD"));
+    form->menus().SaveProfileAs->trigger();
+    EXPECT_EQ(ItemNames(22), QStringList({"U4=My HD"}));
+
+    form.reset();
+    Start();
+    // At the next start the saved profile is a catalogue-menu item of
+    // "User Defined", and the recent list and the bar are as they were.
+    EXPECT_EQ(ItemNames(22), QStringList({"C4=My HD"}));
+    EXPECT_EQ(ItemNames(0), QStringList({"H3=HD Video"}));
+    EXPECT_EQ(form->outputPanel().bar()->profileName(), "HD Video");
+    Add({"/v/b.avi"});
+    EXPECT_EQ(form->document().Queue.Row(form->document().Queue.EntryIndex(0)).ProfileName, "HD Video");
+    Choose("C4");
+    EXPECT_EQ(form->document().Queue.Row(form->document().Queue.EntryIndex(0)).ProfileName, "My HD");
+    EXPECT_EQ(ItemNames(0), QStringList({"H4=My HD", "H3=HD Video"}));
+}
+
+TEST_F(FormFixture, SavingIsOfferedOnlyForCatalogueProfiles)
+{
+    Add({"/v/song.mp3"});
+    EXPECT_FALSE(form->menus().SaveProfileAs->isEnabled());
+    EXPECT_FALSE(form->outputPanel().Advanced_Button->isEnabled());
+    form->SaveProfileAs();
+    EXPECT_TRUE(prompts.prompt().asked.isEmpty());
+    Choose("C2");
+    EXPECT_TRUE(form->menus().SaveProfileAs->isEnabled());
+    form->SaveProfileAs();  // cancelled: nothing saved
+    EXPECT_EQ(form->document().ProfileCatalogue.size(), 4);
+    EXPECT_FALSE(QFile::exists(dir.file("User.ini")));
+}
+
+TEST_F(FormFixture, ControlsFollowTheQueue)
+{
+    QueuePanel& q = form->queuePanel();
+    EXPECT_FALSE(q.Remove_Button->isEnabled());
+    EXPECT_FALSE(form->outputPanel().RUN_Button->isEnabled());
+    EXPECT_FALSE(form->menus().Clear->isEnabled());
+    EXPECT_EQ(form->outputPanel().OutputDir_Edit->text(), dir.path() + "Output");
+    prompts.prompt().files.enqueue({"/v/song.mp3"});
+    q.LogoAdd_Button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->document().Queue.EntryCount() == 1; }, 5000));
+    ASSERT_EQ(prompts.prompt().asked.size(), 1);
+    EXPECT_TRUE(prompts.prompt().asked[0].filter.contains("All Supported Audio/Video Files"));
+    EXPECT_TRUE(q.Remove_Button->isEnabled());
+    EXPECT_FALSE(q.Effect_Button->isEnabled());  // no video
+    EXPECT_TRUE(q.Clip_Button->isEnabled());
+    EXPECT_TRUE(form->outputPanel().RUN_Button->isEnabled());
+    EXPECT_TRUE(form->menus().Clear->isEnabled());
+    form->menus().UncheckAll->trigger();
+    EXPECT_FALSE(form->outputPanel().RUN_Button->isEnabled());
+    form->menus().Clear->trigger();
+    EXPECT_FALSE(q.Remove_Button->isEnabled());
+}
+
+TEST_F(FormFixture, DroppedFilesAndFoldersAreAdded)
+{
+    dir.write("drop/x.avi", "not really a video");
+    prober.Add(dir.file("drop/x.avi"), 1000000, true, true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.file("drop")), QUrl::fromLocalFile("/v/a.avi")});
+    emit form->queuePanel().tree()->pathsDropped(DroppedPaths(&data));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->document().Queue.EntryCount() == 2; }, 5000));
+    EXPECT_EQ(form->document().Queue.Row(form->document().Queue.EntryIndex(0)).DisplayName, "x.avi");
+}
+
+TEST_F(FormFixture, TheDelegatePaintsRowPictures)
+{
+    Add({"/v/a.avi"});
+    QuorvaneDocument& doc = form->document();
+    TTree& a = doc.Queue.Row(doc.Queue.EntryIndex(0));
+    a.CropEdges = {10, 110, 20, 80};
+    const QModelIndex crop = doc.Queue.SetEditRow(doc.Queue.EntryIndex(0), "Crop", QueueModel::CropValueRows(a));
+    EXPECT_EQ(doc.Queue.Row(doc.Queue.index(4, 0, crop)).DisplayName, "Cropped area size = 100 X 60");
+    QueueDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 180, 20);
+    option.state = QStyle::State_Enabled;
+    option.font = QFont();
+    QImage image(180, 20, QImage::Format_RGB32);
+    auto paint = [&](const QModelIndex& index) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        delegate.paint(&p, option, index);
+    };
+    auto hasPixel = [&](const QColor& color) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < 40; ++x)
+                if (image.pixelColor(x, y) == color)
+                    return true;
+        return false;
+    };
+    // The crop row's picture is drawn in the crop colour; the entry's is not.
+    const QColor cropColor(122, 76, 194);
+    paint(crop);
+    EXPECT_TRUE(hasPixel(cropColor));
+    paint(doc.Queue.EntryIndex(0));
+    EXPECT_FALSE(hasPixel(cropColor));
+    EXPECT_TRUE(hasPixel(QColor(70, 86, 104)));  // the film frame
+}
+
+// End to end: real clips in a folder, probed by the engine.
+TEST(MainFormEngine, AddsAFolderOfRealClips)
+{
+    TempProgramDir dir;
+    PromptScope prompts;
+    dir.write("format.dat", CatalogueText({CatalogueEntry{}}));
+    const QString folder = dir.file("clips");
+    QDir().mkpath(folder);
+    ClipSpec spec;
+    spec.frames = 10;
+    MakeTestClip(folder, "b.avi", spec);
+    MakeTestClip(folder, ".hidden.mp4", spec);
+    dir.write("clips/a.txt", "text");
+    ClipSpec tone;
+    tone.video = false;
+    MakeTestClip(folder, "c.wav", tone);
+    dir.write("clips/d.mp4", "broken");
+
+    TForm_Main form;
+    ASSERT_TRUE(form.LoadCatalogue());
+    prompts.prompt().folders.enqueue(folder);
+    form.menus().AddFolder->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.presenter().IsAdding(); }, 20000));
+    QueueModel& q = form.document().Queue;
+    ASSERT_EQ(q.EntryCount(), 2);  // the broken d.mp4 is skipped silently
+    EXPECT_TRUE(prompts.prompt().messages().isEmpty());
+    const TTree& b = q.Row(q.EntryIndex(0));
+    EXPECT_EQ(b.DisplayName, "b.avi");
+    EXPECT_TRUE(b.HasVideo);
+    EXPECT_EQ(b.SourceWidth, 160);
+    EXPECT_EQ(b.DurationText, "00:00:00");
+    EXPECT_EQ(b.ProfileName, "Profile");
+    const TTree& c = q.Row(q.EntryIndex(1));
+    EXPECT_EQ(c.DisplayName, "c.wav");
+    EXPECT_FALSE(c.HasVideo);
+    EXPECT_TRUE(c.HasAudio);
+    EXPECT_EQ(c.ProfileName, "---");
+}
