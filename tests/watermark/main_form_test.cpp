@@ -31,13 +31,17 @@ namespace {
 struct FormTest : ::testing::Test {
     TempProgramDir program;
     PromptScope prompts;
-    FakeSourceProber* prober = new FakeSourceProber;
-    FakePreviewPlayer* player = new FakePreviewPlayer;
+    FakeSourceProber* prober = nullptr; // owned by the form
+    FakePreviewPlayer* player = nullptr;
     std::unique_ptr<TForm1> form;
 
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(std::unique_ptr<TSourceProber>(prober), std::unique_ptr<TPreviewPlayer>(player));
+        auto p = std::make_unique<FakeSourceProber>();
+        auto q = std::make_unique<FakePreviewPlayer>();
+        prober = p.get();
+        player = q.get();
+        form = std::make_unique<TForm1>(std::move(p), std::move(q));
     }
     template <class T = QWidget>
     T* W(const char* name) const

@@ -2,12 +2,14 @@
 
 #include "effects/effect_context.h"
 #include "services/ini_file.h"
+#include "services/log.h"
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
+#include "watermark/job/update_schedule.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -74,6 +77,9 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
     Wire();
     ApplyEnabling();
     setFixedSize(837, 520 + menuBar()->sizeHint().height());
+    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (!QFileInfo(lastFolder_).isDir())
+        lastFolder_ = QDir::homePath();
 }
 
 TForm1::~TForm1()
@@ -311,6 +317,14 @@ void TForm1::showEvent(QShowEvent* e)
     if (!e->spontaneous())
         CentreOnScreen(this);
     QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        QString problem;
+        if (CountUpdateDay(QDate::currentDate(), &problem))
+            emit updateCheckDue();
+        else if (!problem.isEmpty())
+            LogMessage(problem);
+    }
 }
 
 void TForm1::wheelEvent(QWheelEvent* e)

@@ -56,6 +56,10 @@ public:
     void CheckUpdateClick();
     void AboutClick();
 
+signals:
+    // The first showing found the automatic update check due.
+    void updateCheckDue();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -78,5 +82,6 @@ private:
     TMainMenus* menus_ = nullptr;
     TSourceListPanel* listPanel_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
-    QString lastFolder_; // where the last file dialog was
+    QString lastFolder_; // where the last file dialog was (the user's videos at first)
+    bool shown_ = false;
 };
