@@ -90,6 +90,9 @@ TForm1::~TForm1()
     player_->disconnect(preview_.get());
     player_->Close();
     sources_->CancelAdding();
+    // The panels refer to the document and the presenters, which are members
+    // and so would go before the window's children: the panels go first.
+    delete takeCentralWidget();
     doc_.ReleaseAll();
 }
 
