@@ -99,7 +99,9 @@ TEST_F(FormTest, StartsWithItsControlsMenusAndCommandsDisabled)
     EXPECT_TRUE(A("AfterDone2")->isChecked()); // "Open Destination Folder"
     EXPECT_EQ(A("AfterDone2")->text(), QStringLiteral("Open Destination Folder"));
     A("AfterDone5")->trigger();
-    EXPECT_EQ(form->Document().AfterDone, 5);
+    EXPECT_EQ(form->AfterDone().index(), 5);
+    form->AfterDone().setIndex(0); // the options dialog's list moves the menu too
+    EXPECT_TRUE(A("AfterDone0")->isChecked());
 
     EXPECT_EQ(Commands(), All(false));
     for (const char* name : {"Play_Button", "Stop_Button", "snap_button"})

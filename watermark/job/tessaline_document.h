@@ -46,10 +46,6 @@ public:
 
     bool Closing = false;          // the main window is closing: paint and edit nothing
 
-    // The after-done choice of the options (0 no action, 1 exit, 2 open the
-    // destination folder, 3 both, 4 restart, 5 shut down); not stored, 2 at
-    // every start.
-    int AfterDone = 2;
     QString LastOutputFile;        // the last file a run wrote (empty: none yet)
 
     // Publishes a snapshot of LayerList and EffectValues for the hooks.

@@ -166,7 +166,8 @@ void TForm1::Wire()
     menu("ProductPage1", [this] { ProductPageClick(); });
     menu("CheckforUpgrades1", [this] { CheckUpdateClick(); });
     menu("About1", [this] { AboutClick(); });
-    connect(menus_, &TMainMenus::afterDoneChosen, this, [this](int i) { doc_.AfterDone = i; });
+    connect(menus_, &TMainMenus::afterDoneChosen, &afterDone_, &AfterDoneChoice::setIndex);
+    connect(&afterDone_, &AfterDoneChoice::changed, menus_, &TMainMenus::SetAfterDone);
 
     connect(sources_.get(), &TSourceListPresenter::enablingChanged, this, &TForm1::ApplyEnabling);
     connect(sources_.get(), &TSourceListPresenter::stopPreview, preview_.get(), &TPreviewPresenter::Stop);

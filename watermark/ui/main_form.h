@@ -17,6 +17,8 @@
 #include "watermark/job/source_list_presenter.h"
 #include "watermark/job/tessaline_document.h"
 
+#include "services/after_done_choice.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -38,6 +40,8 @@ public:
     TPreviewPresenter& Preview() { return *preview_; }
     TPreviewPlayer& Player() { return *player_; }
     TMainMenus& Menus() { return *menus_; }
+    // The after-done choice the "After Done" menu shows (2 at start).
+    AfterDoneChoice& AfterDone() { return afterDone_; }
     TSourceListPanel& ListPanel() { return *listPanel_; }
 
     // The commands of the buttons and menus.
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<TPreviewPlayer> player_;
     std::unique_ptr<TSourceListPresenter> sources_;
     std::unique_ptr<TPreviewPresenter> preview_;
+    AfterDoneChoice afterDone_{2};
     TMainMenus* menus_ = nullptr;
     TSourceListPanel* listPanel_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
