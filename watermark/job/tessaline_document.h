@@ -22,6 +22,7 @@
 #include "watermark/layers/layer_stack_snapshot.h"
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     int64_t VideoDuration = 0;     // µs, of the file last opened in the preview
 
     bool Closing = false;          // the main window is closing: paint and edit nothing
+
+    QString LastOutputFile;        // the last file a run wrote (empty: none yet)
 
     // Publishes a snapshot of LayerList and EffectValues for the hooks.
     void CommitLayers();
