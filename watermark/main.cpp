@@ -5,6 +5,7 @@
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "watermark/ui/main_form.h"
+#include "watermark/ui/splash_form.h"
 
 #include <QApplication>
 
@@ -26,9 +27,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The windows are made once; the splash shows modally before the main
+    // window, which centres itself whenever it is shown.
     TForm1 window;
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
-    CentreOnScreen(&window);
+    TSplashForm splash;
+    splash.exec();
     window.show();
     return app.exec();
 }

@@ -65,7 +65,7 @@ QString TSourceListPresenter::DialogFilter()
     for (const FilterEntry& f : Filters) {
         QString patterns = QString::fromLatin1(f.patterns);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        parts << FilterName(f) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        parts << QString::fromLatin1(f.name).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return parts.join(QStringLiteral(";;"));
 }
@@ -75,7 +75,7 @@ QString TSourceListPresenter::InitialFilter()
     const FilterEntry& all = Filters[9];
     QString patterns = QString::fromLatin1(all.patterns);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return FilterName(all) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    return QString::fromLatin1(all.name).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
 bool TSourceListPresenter::KnownExtension(const QString& path)

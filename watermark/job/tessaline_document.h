@@ -22,6 +22,7 @@
 #include "watermark/layers/layer_stack_snapshot.h"
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     int64_t VideoDuration = 0;     // µs, of the file last opened in the preview
 
     bool Closing = false;          // the main window is closing: paint and edit nothing
+
+    // The after-done choice of the options (0 no action, 1 exit, 2 open the
+    // destination folder, 3 both, 4 restart, 5 shut down); not stored, 2 at
+    // every start.
+    int AfterDone = 2;
+    QString LastOutputFile;        // the last file a run wrote (empty: none yet)
 
     // Publishes a snapshot of LayerList and EffectValues for the hooks.
     void CommitLayers();

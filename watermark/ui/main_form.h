@@ -1,12 +1,87 @@
 #pragma once
 // TForm1: the main window of tessaline (caption "Tessaline", 837 × 520
-// client pixels). It will hold the source list, the preview, the editor and
-// run buttons; for now it is the program's frame.
-// Thread: interface thread.
+// client pixels): the picture buttons along the top (`ADD_Button`,
+// `DELETE_Button`, `ADD_TEXT_BUTTON`, `ADD_IMAGE_BUTTON`, `ADD_SIGN_BUTTON`,
+// `EFFECT_BUTTON`, `YCLButton1`, `RUN_Button`), the source list panel on
+// the left, the preview panel on the right, `YCLButton2` (destination
+// folder) and `YCLButton3` (latest version page) at the foot, and the menus.
+// Files and folders dropped on the window are added as "Add Files" and
+// "Add Folder" would.
+//
+// Owns the program's document, the source prober and the preview player
+// (the real engine unless a test gives its own), the presenters and the
+// panels. Closing sets Closing; destruction detaches the player's events,
+// stops it, drops what is still being added and releases the layers and
+// the sources. Thread: interface thread.
+#include "watermark/job/preview_presenter.h"
+#include "watermark/job/source_list_presenter.h"
+#include "watermark/job/tessaline_document.h"
+
 #include <QMainWindow>
+#include <memory>
+
+class TMainMenus;
+class TPreviewPanel;
+class TSourceListPanel;
+class TYCLButton;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Null prober or player: the media engine's.
+    explicit TForm1(std::unique_ptr<TSourceProber> prober = nullptr, std::unique_ptr<TPreviewPlayer> player = nullptr,
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TessalineDocument& Document() { return doc_; }
+    TSourceListPresenter& Sources() { return *sources_; }
+    TPreviewPresenter& Preview() { return *preview_; }
+    TPreviewPlayer& Player() { return *player_; }
+    TMainMenus& Menus() { return *menus_; }
+    TSourceListPanel& ListPanel() { return *listPanel_; }
+
+    // The commands of the buttons and menus.
+    void AddFilesClick();
+    void AddFolderClick();
+    void FileInformationClick();
+    void RunClick();
+    void AddLayerClick(int kind); // 0 text, 1 image, 2 shape
+    void EffectClick();
+    void OptionClick();
+    void OpenDestinationClick();
+    void HelpClick();
+    void SupportClick();
+    void ProductPageClick();
+    void UpgradePageClick();
+    void CheckUpdateClick();
+    void AboutClick();
+
+signals:
+    // The first showing found the automatic update check due.
+    void updateCheckDue();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void BuildButtons(QWidget* client);
+    void Wire();
+    void ApplyEnabling();
+    TYCLButton* Button(QWidget* parent, const char* name, QRect geometry, int glyph, const QString& caption,
+                       const QString& tip, bool accent = false);
+
+    TessalineDocument doc_; // first: outlives everything that refers to it
+    std::unique_ptr<TSourceProber> prober_;
+    std::unique_ptr<TPreviewPlayer> player_;
+    std::unique_ptr<TSourceListPresenter> sources_;
+    std::unique_ptr<TPreviewPresenter> preview_;
+    TMainMenus* menus_ = nullptr;
+    TSourceListPanel* listPanel_ = nullptr;
+    TPreviewPanel* previewPanel_ = nullptr;
+    QString lastFolder_; // where the last file dialog was (the user's videos at first)
+    bool shown_ = false;
 };
