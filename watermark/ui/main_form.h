@@ -21,6 +21,7 @@
 #include <memory>
 
 class TMainMenus;
+class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
 class TYCLButton;
@@ -38,6 +39,7 @@ public:
     TPreviewPresenter& Preview() { return *preview_; }
     TPreviewPlayer& Player() { return *player_; }
     TMainMenus& Menus() { return *menus_; }
+    TRunLauncher& Runs() { return *run_; }
     TSourceListPanel& ListPanel() { return *listPanel_; }
 
     // The commands of the buttons and menus.
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<TSourceListPresenter> sources_;
     std::unique_ptr<TPreviewPresenter> preview_;
     TMainMenus* menus_ = nullptr;
+    TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
