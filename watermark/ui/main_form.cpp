@@ -15,6 +15,7 @@
 #include "watermark/ui/main_menus.h"
 #include "watermark/ui/media_preview_player.h"
 #include "watermark/ui/preview_panel.h"
+#include "watermark/ui/run_launcher.h"
 #include "watermark/ui/source_list_panel.h"
 #include "watermark/ui/source_list_view.h"
 
@@ -73,6 +74,7 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
         player_ = std::make_unique<TMediaPreviewPlayer>(previewPanel_->Display(), doc_.Snapshots(), EffectContext());
     preview_ = std::make_unique<TPreviewPresenter>(doc_, *player_);
     previewPanel_->SetPresenter(preview_.get());
+    run_ = new TRunLauncher(*this, doc_, *preview_, [this] { return afterDone_.index(); });
     BuildButtons(client);
     Wire();
     ApplyEnabling();
@@ -85,6 +87,8 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
 TForm1::~TForm1()
 {
     doc_.Closing = true;
+    delete run_; // stops a render still going before what it refers to goes
+    run_ = nullptr;
     if (auto* media = dynamic_cast<TMediaPreviewPlayer*>(player_.get()))
         media->Detach();
     player_->disconnect(preview_.get());
@@ -239,8 +243,7 @@ void TForm1::FileInformationClick()
 
 void TForm1::RunClick()
 {
-    preview_->Stop();
-    NotYet(this, QStringLiteral("Watermarking"));
+    run_->Start();
 }
 
 void TForm1::AddLayerClick(int kind)

@@ -23,6 +23,7 @@
 #include <memory>
 
 class TMainMenus;
+class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
 class TYCLButton;
@@ -42,6 +43,7 @@ public:
     TMainMenus& Menus() { return *menus_; }
     // The after-done choice the "After Done" menu shows (2 at start).
     AfterDoneChoice& AfterDone() { return afterDone_; }
+    TRunLauncher& Runs() { return *run_; }
     TSourceListPanel& ListPanel() { return *listPanel_; }
 
     // The commands of the buttons and menus.
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<TPreviewPresenter> preview_;
     AfterDoneChoice afterDone_{2};
     TMainMenus* menus_ = nullptr;
+    TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
