@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QRect FitPreviewRect(const QSize& picture, const QSize& area)
 {

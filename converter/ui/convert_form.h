@@ -8,8 +8,10 @@
 // Owner: the main window, which shows it modally for one run.
 // Thread: interface thread.
 #include <QDialog>
+#include <QIcon>
 #include <QImage>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;

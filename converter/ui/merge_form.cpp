@@ -205,17 +205,18 @@ bool TForm_Merge::eventFilter(QObject* watched, QEvent* event)
 {
     // A click or focus in one list clears the selection of the others.
     if (event->type() == QEvent::FocusIn && !filling_) {
-        if (watched == File_List) {
-            Piece_List->clearSelection();
-        } else if (watched == Piece_List) {
-            File_List->clearSelection();
+        // The group stays the one the arrows work on.
+        if (watched == File_List || watched == Piece_List) {
+            filling_ = true;
+            Group_List->clearSelection();
+            (watched == File_List ? Piece_List : File_List)->clearSelection();
+            filling_ = false;
         }
         UpdateButtons();
     }
     if (watched == Group_List && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem() &&
-            Group_List->state() != QAbstractItemView::EditingState) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem()) {
             Group_List->editItem(Group_List->currentItem());
             return true;
         }

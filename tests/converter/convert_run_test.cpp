@@ -139,7 +139,7 @@ TEST_F(RunFixture, DamagedAndVanishedSourcesAreLeftOutAndTheOthersConvert)
     EXPECT_EQ(outputs, QStringList{QStringLiteral("good_(new).mp4")});
 }
 
-TEST_F(RunFixture, AMissingOrReadOnlyOutputFolderStartsNothing)
+TEST_F(RunFixture, AMissingOutputFolderStartsNothing)
 {
     AddFiles({Clip(QStringLiteral("a.avi")), Clip(QStringLiteral("b.avi"))});
     for (int row = 0; row < 2; ++row)
