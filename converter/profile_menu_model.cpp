@@ -28,6 +28,11 @@ QVector<ProfileMenuItem> RecentMenuItems(const TProfileCatalogue& catalogue, con
 QVector<ProfileMenuItem> UserMenuItems(const TProfileCatalogue& catalogue, const IniFile& user)
 {
     QVector<ProfileMenuItem> items;
+    // The shipped profiles of "User Defined" stay; only the saved ones follow
+    // the file.
+    for (int i = 0; i <= catalogue.LastCatalogueIndex(); ++i)
+        if (catalogue.at(i).categoryid == kUserCategory)
+            items.append({QStringLiteral("C%1").arg(i), catalogue.at(i).Name, i});
     for (int slot = 0; slot < TProfileCatalogue::kUserSlots; ++slot) {
         const int record = catalogue.UserSlotRecord(slot);
         if (record < 0)

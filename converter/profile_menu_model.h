@@ -33,8 +33,10 @@ QString CategoryCaption(int n);
 QVector<ProfileMenuEntry> BuildProfileMenu(const TProfileCatalogue& catalogue, const IniFile& setup);
 // "Recent": one item per stored index that is not -1 and names a profile.
 QVector<ProfileMenuItem> RecentMenuItems(const TProfileCatalogue& catalogue, const IniFile& setup);
-// "User Defined" after a save: one item per non-empty User.ini slot, newest
-// first, captioned with the slot's name and naming the record that holds it.
+// "User Defined" after a save: the catalogue's own profiles of that category
+// ("C" items, the starting points shipped with the program), then one item
+// per non-empty User.ini slot, newest first, captioned with the slot's name
+// and naming the record that holds it ("U" items).
 QVector<ProfileMenuItem> UserMenuItems(const TProfileCatalogue& catalogue, const IniFile& user);
 
 // Sizes of the owner-drawn items.

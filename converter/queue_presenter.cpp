@@ -1,6 +1,7 @@
 #include "converter/queue_presenter.h"
 
 #include "converter/queue_texts.h"
+#include "services/log.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -71,8 +72,11 @@ void QueuePresenter::OnProbed(int index, const QueueProbeResult& r)
 {
     if (!adding_)
         return;
-    if (!r.ok)
-        return;  // skipped silently; the engine has logged why
+    if (!r.ok) {
+        // Skipped without a message box; the reason goes to the log.
+        LogMessage(QStringLiteral("Skipped ") + r.path + QStringLiteral(": ") + r.error);
+        return;
+    }
     // The last file of the last batch is selected with Refreshing off, so its
     // selection fills the settings panel and the preview.
     if (index == batchSize_ - 1 && pending_.isEmpty())
@@ -194,6 +198,53 @@ int QueuePresenter::SaveProfileAs(const QString& name, QString* error)
     if (index >= 0)
         emit userProfilesChanged();
     return index;
+}
+
+// ---- edits ----
+
+QModelIndex QueuePresenter::BeginEdit(EditKind kind)
+{
+    const QModelIndex entry = FirstSelectedEntry();
+    if (!entry.isValid())
+        return {};
+    if (kind != EditKind::Effect && doc_.Queue.Row(entry).MergeEntry)
+        return {};
+    doc_.CurrentItem = entry;
+    return entry;
+}
+
+void QueuePresenter::ShowEditRow(const QModelIndex& entry, const QString& kind, const QStringList& values)
+{
+    const QModelIndex row = doc_.Queue.SetEditRow(entry, kind, values);
+    doc_.Queue.EntryChanged(entry);
+    SelectOnly(row);
+    emit editRowAdded(row);
+}
+
+void QueuePresenter::EffectAccepted(const QModelIndex& entry)
+{
+    TTree& e = doc_.Queue.Row(entry);
+    e.EffectOn = true;
+    ShowEditRow(entry, QStringLiteral("Effect"), QueueModel::EffectValueRows(e));
+}
+
+void QueuePresenter::ClipAccepted(const QModelIndex& entry)
+{
+    TTree& e = doc_.Queue.Row(entry);
+    if (e.ClipStart == 0 && e.ClipEnd == 0)
+        return;
+    e.ClipOn = true;
+    e.EstimatedSize = EstimateSize(e.ClipEnd - e.ClipStart, e.AudioBitrate, e.VideoBitrate);
+    ShowEditRow(entry, QStringLiteral("Clip"), QueueModel::ClipValueRows(e));
+}
+
+void QueuePresenter::CropAccepted(const QModelIndex& entry, int croppedWidth, int croppedHeight)
+{
+    if (croppedWidth <= 0 || croppedHeight <= 0)
+        return;
+    TTree& e = doc_.Queue.Row(entry);
+    e.CropOn = true;
+    ShowEditRow(entry, QStringLiteral("Crop"), QueueModel::CropValueRows(e));
 }
 
 // ---- removing, checking, selecting ----

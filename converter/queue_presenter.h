@@ -84,6 +84,21 @@ public:
     int SaveProfileAs(const QString& name, QString* error);
     bool CanSaveProfile() const;
 
+    // The edit commands ("Effect", "Clip", "Crop"): BeginEdit makes the first
+    // selected row's entry the CurrentItem the dialog works on and returns it
+    // (invalid when the command does not apply: nothing selected, a merge
+    // entry for a clip or crop). After the dialog's OK the matching
+    // ...Accepted call switches the edit on and puts a new checked edit row
+    // with its value rows in place of the old one, as the only selection;
+    // editRowAdded() asks the view to unfold it.
+    enum class EditKind { Effect, Clip, Crop };
+    QModelIndex BeginEdit(EditKind kind);
+    void EffectAccepted(const QModelIndex& entry);
+    // Only when ClipStart or ClipEnd is set; the estimate then covers the span.
+    void ClipAccepted(const QModelIndex& entry);
+    // Only when the cropped width and height are both above 0.
+    void CropAccepted(const QModelIndex& entry, int croppedWidth, int croppedHeight);
+
     // Removes the selected rows by the queue's rules; false when a piece of a
     // merge entry with fewer than three child rows stopped it.
     bool Remove();
@@ -115,6 +130,8 @@ signals:
     void userProfilesChanged();
     // Rows went away: the preview closes and its time labels reset.
     void rowsRemoved();
+    // A new edit row to unfold.
+    void editRowAdded(const QModelIndex& row);
     // A settings file could not be written.
     void writeFailed(const QString& message);
 
@@ -124,6 +141,7 @@ private:
     void OnBatchFinished();
     void OnSelectionChanged();
     void SelectOnly(const QModelIndex& row);
+    void ShowEditRow(const QModelIndex& entry, const QString& kind, const QStringList& values);
     QList<QModelIndex> SelectedRowsInOrder() const;
 
     QuorvaneDocument& doc_;

@@ -12,6 +12,7 @@
 #include "converter/ui/profile_menu.h"
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/queue_view.h"
+#include "media/media_decoder.h"
 #include "services/log.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
@@ -129,11 +130,11 @@ void TForm_Main::WireMenus()
     connect(m.ChangeProfile, &QAction::triggered, this, [this] { OpenProfileMenu(false); });
     connect(m.SaveProfileAs, &QAction::triggered, this, &TForm_Main::SaveProfileAs);
     for (QAction* a : {m.Effects, m.AddEffect})
-        connect(a, &QAction::triggered, this, &TForm_Main::effectRequested);
+        connect(a, &QAction::triggered, this, &TForm_Main::EditEffect);
     for (QAction* a : {m.Clip, m.AddClip})
-        connect(a, &QAction::triggered, this, &TForm_Main::clipRequested);
+        connect(a, &QAction::triggered, this, &TForm_Main::EditClip);
     for (QAction* a : {m.Crop, m.AddCrop})
-        connect(a, &QAction::triggered, this, &TForm_Main::cropRequested);
+        connect(a, &QAction::triggered, this, &TForm_Main::EditCrop);
     for (QAction* a : {m.Information, m.PopupInformation})
         connect(a, &QAction::triggered, this, &TForm_Main::informationRequested);
     connect(m.Merge, &QAction::triggered, this, &TForm_Main::mergeRequested);
@@ -167,9 +168,10 @@ void TForm_Main::WireQueue()
     connect(q.AddFolder_Button, &QPushButton::clicked, this, &TForm_Main::AddFolder);
     connect(q.Remove_Button, &QPushButton::clicked, &p, &QueuePresenter::Remove);
     connect(q.Profile_Button, &QPushButton::clicked, this, [this] { OpenProfileMenu(true); });
-    connect(q.Effect_Button, &QPushButton::clicked, this, &TForm_Main::effectRequested);
-    connect(q.Clip_Button, &QPushButton::clicked, this, &TForm_Main::clipRequested);
-    connect(q.Crop_Button, &QPushButton::clicked, this, &TForm_Main::cropRequested);
+    connect(q.Effect_Button, &QPushButton::clicked, this, &TForm_Main::EditEffect);
+    connect(q.Clip_Button, &QPushButton::clicked, this, &TForm_Main::EditClip);
+    connect(q.Crop_Button, &QPushButton::clicked, this, &TForm_Main::EditCrop);
+    connect(&p, &QueuePresenter::editRowAdded, q.tree(), &QTreeView::expand);
     connect(q.Merge_Button, &QPushButton::clicked, this, &TForm_Main::mergeRequested);
     connect(o.Advanced_Button, &QPushButton::clicked, this, &TForm_Main::advancedRequested);
     connect(o.SaveProfile_Button, &QPushButton::clicked, this, &TForm_Main::SaveProfileAs);
@@ -281,6 +283,34 @@ void TForm_Main::SaveProfileAs()
     QString error;
     if (presenter_->SaveProfileAs(*name, &error) < 0)
         ShowTips(this, error);
+}
+
+void TForm_Main::EditEffect()
+{
+    // The old-film effect reads its overlay clip; without it the dialog
+    // cannot work.
+    MediaDecoder overlay;
+    if (!overlay.Open(ProgramDir() + QStringLiteral("data/oldfilm.dat"))) {
+        ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
+        return;
+    }
+    const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Effect);
+    if (entry.isValid())
+        emit effectRequested(entry);
+}
+
+void TForm_Main::EditClip()
+{
+    const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Clip);
+    if (entry.isValid())
+        emit clipRequested(entry);
+}
+
+void TForm_Main::EditCrop()
+{
+    const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Crop);
+    if (entry.isValid())
+        emit cropRequested(entry);
 }
 
 void TForm_Main::OpenLink(const char* key, const QString& fallback)

@@ -52,12 +52,17 @@ public:
     // "Merge": groups queue files in the modal "Merge" dialog.
     void Merge();
     TMergePresenter& mergePresenter() { return *merge_; }
+    void EditEffect();
+    void EditClip();
+    void EditCrop();
 
 signals:
-    // Commands whose windows belong to other parts of the program.
-    void effectRequested();
-    void clipRequested();
-    void cropRequested();
+    // Commands whose windows belong to other parts of the program. The edit
+    // dialogs work on entry (also the document's CurrentItem) and report
+    // their OK through QueuePresenter::EffectAccepted and its siblings.
+    void effectRequested(const QModelIndex& entry);
+    void clipRequested(const QModelIndex& entry);
+    void cropRequested(const QModelIndex& entry);
     void mergeRequested();
     void informationRequested();
     void advancedRequested();

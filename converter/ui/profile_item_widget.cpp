@@ -68,6 +68,9 @@ void ProfileItemWidget::paintEvent(QPaintEvent*)
 
 void ProfileItemWidget::enterEvent(QEnterEvent*) { SetHighlighted(true); }
 void ProfileItemWidget::leaveEvent(QEvent*) { SetHighlighted(false); }
+// A menu closed by a click leaves no leave event behind; the item must not
+// open highlighted next time.
+void ProfileItemWidget::hideEvent(QHideEvent*) { SetHighlighted(false); }
 
 void ProfileItemWidget::mouseReleaseEvent(QMouseEvent* event)
 {

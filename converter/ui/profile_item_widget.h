@@ -30,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void hideEvent(QHideEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:

@@ -41,7 +41,9 @@ QueueView::QueueView(QueuePresenter& presenter, QWidget* parent) : QTreeView(par
     h->setStretchLastSection(true);
     h->setDefaultAlignment(Qt::AlignCenter);
     h->setSectionsMovable(false);
-    const int widths[] = {180, 60, 60, 150, 86, 70};
+    // Wider than the classic 60 and 86 pixels: this platform's fonts need the
+    // room for "00:00:00", "132.21 KB" and the "Estimated Size" caption.
+    const int widths[] = {200, 68, 80, 190, 104, 70};
     for (int c = 0; c < QueueModel::ColumnCount; ++c)
         h->resizeSection(c, widths[c]);
 }

@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
@@ -115,6 +116,53 @@ TEST_F(FormFixture, ChoosingAProfileAppliesItAndRemembersIt)
     EXPECT_EQ(setup.ReadInteger("LastClick", "Subitem", -1), 1);
 }
 
+TEST_F(FormFixture, AnItemIsNotHighlightedWhenItsMenuOpensAgain)
+{
+    ProfileItemWidget* w = form->profileMenu().ItemWidget("C0");
+    QMenu* menu = form->profileMenu().Entry(1);
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(w->isVisible());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(w, &enter);
+    EXPECT_TRUE(w->highlighted());
+    menu->hide();  // closed after a click, with no leave event
+    EXPECT_FALSE(w->highlighted());
+}
+
+TEST_F(FormFixture, TheBarOpensTheLastUsedCategory)
+{
+    Add({"/v/a.avi"});
+    Choose("C3");  // "HD Video", entry R3
+    ProfileBar* bar = form->outputPanel().bar();
+    QTest::mousePress(bar, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->profileMenu().Entry(3)->isVisible(); }, 2000));
+    EXPECT_FALSE(form->profileMenu().Entry(1)->isVisible());
+    EXPECT_FALSE(form->document().AutoOpenCategory);
+    form->profileMenu().menu()->hide();
+    EXPECT_EQ(bar->state(), 0);
+    // From the pop-up's "Change Profile" no category opens by itself.
+    form->menus().ChangeProfile->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->profileMenu().menu()->isVisible(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_FALSE(form->profileMenu().Entry(3)->isVisible());
+    form->profileMenu().menu()->hide();
+}
+
+TEST_F(FormFixture, FocusNeverRestsOnAValueRow)
+{
+    Add({"/v/a.avi"});
+    QuorvaneDocument& doc = form->document();
+    const QModelIndex entry = doc.Queue.EntryIndex(0);
+    const QModelIndex clip = doc.Queue.SetEditRow(entry, "Clip", {"StartTime = 00:00:00.000"});
+    QueueView* tree = form->queuePanel().tree();
+    tree->expandAll();
+    doc.Selection.setCurrentIndex(clip, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    doc.Selection.setCurrentIndex(doc.Queue.index(0, 0, clip),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc.Selection.currentIndex() == clip; }, 2000));
+    EXPECT_EQ(doc.Selection.selectedRows(), QModelIndexList({clip}));
+}
+
 TEST_F(FormFixture, TheBarAsksForASelectionFirst)
 {
     ProfileBar* bar = form->outputPanel().bar();
@@ -183,13 +231,40 @@ TEST_F(FormFixture, ControlsFollowTheQueue)
     EXPECT_FALSE(q.Remove_Button->isEnabled());
 }
 
+TEST_F(FormFixture, TheEffectCommandNeedsTheOldFilmClip)
+{
+    Add({"/v/a.avi"});
+    QSignalSpy effect(form.get(), &TForm_Main::effectRequested);
+    form->queuePanel().Effect_Button->click();
+    EXPECT_EQ(prompts.prompt().messages(), QStringList({"Can not find required files, please reinstall!"}));
+    EXPECT_TRUE(effect.isEmpty());
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.audio = false;
+    spec.format = "avi";
+    QDir().mkpath(dir.file("data"));
+    MakeTestClip(dir.file("data"), "oldfilm.dat", spec);
+    form->queuePanel().Effect_Button->click();
+    ASSERT_EQ(effect.size(), 1);
+    EXPECT_EQ(effect[0][0].value<QModelIndex>(), form->document().Queue.EntryIndex(0));
+}
+
 TEST_F(FormFixture, DroppedFilesAndFoldersAreAdded)
 {
     dir.write("drop/x.avi", "not really a video");
     prober.Add(dir.file("drop/x.avi"), 1000000, true, true);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dir.file("drop")), QUrl::fromLocalFile("/v/a.avi")});
-    emit form->queuePanel().tree()->pathsDropped(DroppedPaths(&data));
+    data.setUrls({QUrl::fromLocalFile(dir.file("drop")), QUrl::fromLocalFile("/v/a.avi"),
+                  QUrl("https://example.org/c.avi")});
+    // Dropped on the start logo, which stands in the tree's place.
+    QWidget* logo = form->findChild<QWidget*>("StartLogo");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(logo->isVisibleTo(form.get()));
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Handed to the widget itself, as the drag machinery does at the end of a
+    // real drag (headless tests have none).
+    static_cast<QObject*>(logo)->event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->document().Queue.EntryCount() == 2; }, 5000));
     EXPECT_EQ(form->document().Queue.Row(form->document().Queue.EntryIndex(0)).DisplayName, "x.avi");
 }

@@ -198,3 +198,27 @@ TEST(ProfileMenu, ItemHeightsFollowTheDescription)
     EXPECT_EQ(ProfileItemHeight(QString(126, 'x')), 61);
     EXPECT_EQ(ProfileItemHeight(QString(127, 'x')), 78);
 }
+
+TEST(UserDefinedMenu, ShippedProfilesOfTheCategoryStayAfterASave)
+{
+    TempProgramDir dir;
+    QList<CatalogueEntry> entries;
+    for (int n = 22; n >= 1; --n) {
+        CatalogueEntry e;
+        e.category = n;
+        e.name = QStringLiteral("P%1").arg(n);
+        entries << e;
+    }
+    dir.write("format.dat", CatalogueText(entries));
+    TProfileCatalogue catalogue;
+    QString error;
+    ASSERT_TRUE(catalogue.LoadCatalogue(dir.path(), &error));
+    ASSERT_EQ(catalogue.at(21).categoryid, 22);
+    TTree entry;
+    entry.ProfileIndex = 0;
+    ASSERT_EQ(catalogue.SaveProfileAs(dir.file("User.ini"), entry, "Mine", &error), 22);
+    QStringList names;
+    for (const ProfileMenuItem& item : UserMenuItems(catalogue, IniFile(dir.file("User.ini"))))
+        names << item.name + "=" + item.caption;
+    EXPECT_EQ(names, QStringList({"C21=P22", "U22=Mine"}));
+}

@@ -6,6 +6,7 @@
 #include "services/ini_file.h"
 #include "tests/converter/catalogue_test_support.h"
 #include "tests/converter/fake_prober.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_program_dir.h"
 
 #include <QFileInfo>
@@ -64,8 +65,10 @@ struct QueueFixture : ::testing::Test {
 TEST_F(QueueFixture, AddedFilesKeepTheirOrderAndTakeTheDefaultProfile)
 {
     QSignalSpy selected(presenter.get(), &QueuePresenter::entrySelected);
+    LogCapture log;
     AddAndWait({"/v/a.avi", "/v/missing.avi", "/v/song.mp3", "/v/b.mp4"});
-    ASSERT_EQ(doc.Queue.EntryCount(), 3);  // the missing file is skipped silently
+    ASSERT_EQ(doc.Queue.EntryCount(), 3);  // the missing file is skipped without a box...
+    EXPECT_TRUE(log.Lines().join('\n').contains("/v/missing.avi: Can not open the file"));  // ...into the log
     EXPECT_EQ(Row(0).DisplayName, "a.avi");
     EXPECT_EQ(Row(1).DisplayName, "song.mp3");
     EXPECT_EQ(Row(2).DisplayName, "b.mp4");
@@ -89,6 +92,18 @@ TEST_F(QueueFixture, AddedFilesKeepTheirOrderAndTakeTheDefaultProfile)
     ASSERT_FALSE(selected.isEmpty());
     EXPECT_EQ(selected.last()[0].value<QModelIndex>(), Entry(2));
     EXPECT_FALSE(presenter->LogoVisible());
+}
+
+TEST_F(QueueFixture, ADefaultNamingNoProfileFallsBackToTheFirst)
+{
+    IniFile setup(dir.file("Setup.ini"));
+    ASSERT_TRUE(setup.WriteInteger("ProFiles", "Default", 57));
+    QuorvaneDocument other;
+    QueuePresenter restarted(other, prober, dir.file("Setup.ini"), dir.file("User.ini"));
+    QString error;
+    ASSERT_TRUE(restarted.LoadProfiles(dir.path(), &error));
+    EXPECT_EQ(other.DefaultProfile, 0);
+    EXPECT_EQ(other.CurrentProfileName, "Video");
 }
 
 TEST_F(QueueFixture, BatchesAddedWhileAddingFollowInTurn)
@@ -324,4 +339,51 @@ TEST(QueueTexts, FolderTakesKnownExtensionsOnly)
     EXPECT_EQ(names, QStringList({"b.avi", "c.MP3"}));
     EXPECT_TRUE(IsFolderMediaName("x.m"));  // a substring of the list passes
     EXPECT_FALSE(IsFolderMediaName("x.mp5"));
+}
+
+TEST_F(QueueFixture, AcceptedEditsReplaceTheirRow)
+{
+    AddAndWait({"/v/a.avi"});
+    const QModelIndex entry = Entry(0);
+    EXPECT_EQ(presenter->BeginEdit(QueuePresenter::EditKind::Clip), entry);
+    EXPECT_EQ(QModelIndex(doc.CurrentItem), entry);
+    TTree& a = doc.Queue.Row(entry);
+    // A clip dialog left at 0 and 0 adds nothing.
+    presenter->ClipAccepted(entry);
+    EXPECT_FALSE(a.ClipOn);
+    EXPECT_EQ(doc.Queue.rowCount(entry), 0);
+    QSignalSpy unfold(presenter.get(), &QueuePresenter::editRowAdded);
+    a.ClipStart = 10000000;
+    a.ClipEnd = 40000000;
+    presenter->ClipAccepted(entry);
+    EXPECT_TRUE(a.ClipOn);
+    EXPECT_EQ(a.EstimatedSize, "4.23 MB");  // 30 s of 128000 + 1000000 bit/s
+    a.ClipEnd = 20000000;
+    presenter->ClipAccepted(entry);  // a second clip replaces the first row
+    ASSERT_EQ(doc.Queue.rowCount(entry), 1);
+    const QModelIndex clip = doc.Queue.index(0, 0, entry);
+    EXPECT_EQ(doc.Queue.Row(doc.Queue.index(2, 0, clip)).DisplayName, "TotalTime = 00:00:10.000");
+    EXPECT_EQ(doc.Selection.selectedRows(), QModelIndexList({clip}));
+    EXPECT_EQ(unfold.size(), 2);
+
+    presenter->CropAccepted(entry, 0, 100);  // an empty crop adds nothing
+    EXPECT_FALSE(a.CropOn);
+    a.CropEdges = {0, 320, 0, 240};
+    presenter->CropAccepted(entry, 320, 240);
+    EXPECT_TRUE(a.CropOn);
+    a.Contrast = 40;
+    presenter->EffectAccepted(entry);
+    EXPECT_TRUE(a.EffectOn);
+    QStringList rows;
+    for (int k = 0; k < doc.Queue.rowCount(entry); ++k)
+        rows << doc.Queue.Row(doc.Queue.index(k, 0, entry)).DisplayName;
+    EXPECT_EQ(rows, QStringList({"Clip", "Crop", "Effect"}));
+
+    // Merge entries take effects, but no clip or crop.
+    TTree merge;
+    merge.MergeEntry = true;
+    const QModelIndex m = doc.Queue.AppendEntry(merge);
+    Select({m});
+    EXPECT_FALSE(presenter->BeginEdit(QueuePresenter::EditKind::Crop).isValid());
+    EXPECT_EQ(presenter->BeginEdit(QueuePresenter::EditKind::Effect), m);
 }
