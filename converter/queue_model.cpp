@@ -92,7 +92,13 @@ QVariant QueueModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-        return index.column() == FileNameColumn && (!child || IsPieceRow(index)) ? r.SourcePath : QVariant();
+        if (index.column() == FileNameColumn && (!child || IsPieceRow(index)))
+            return r.SourcePath;
+        // An entry without a profile is passed over by the run; say why it
+        // has none when the reason is its missing picture.
+        if (!child && index.column() == ProfileColumn && r.ProfileIndex == -1 && !r.HasVideo && !r.MergeEntry)
+            return QStringLiteral("This file has no picture: choose an audio profile (\"Common Audio\") for it.");
+        return {};
     case Qt::TextAlignmentRole:
         return int(index.column() == FileNameColumn ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter);
     case Qt::CheckStateRole:

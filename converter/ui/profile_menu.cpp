@@ -11,7 +11,7 @@ namespace {
 const char* const kEntryStyle =
     "QMenu { background: white; border: 1px solid rgb(170,182,196); padding: 1px; }"
     "QMenu::item { background: white; color: rgb(40,61,81); height: 20px; min-width: 86px;"
-    " padding: 0px 18px 0px 25px; font-family: Tahoma; }"
+    " padding: 0px 18px 0px 2px; font-family: Tahoma; }"
     "QMenu::item:selected { background: rgb(40,118,212); color: white; }"
     "QMenu::icon { padding-left: 4px; }";
 const char* const kItemsStyle = "QMenu { background: white; border: 1px solid rgb(170,182,196); padding: 1px; }";

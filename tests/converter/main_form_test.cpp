@@ -304,6 +304,21 @@ TEST_F(FormFixture, TheDelegatePaintsRowPictures)
     EXPECT_TRUE(hasPixel(QColor(70, 86, 104)));  // the film frame
 }
 
+TEST(MainFormStart, AMalformedCatalogueStopsTheStart)
+{
+    TempProgramDir dir;
+    PromptScope prompts;
+    FakeProber prober;
+    TForm_Main missing(&prober);
+    EXPECT_FALSE(missing.LoadCatalogue());
+    QByteArray text = CatalogueText({CatalogueEntry{}});
+    text.replace("<H>480</H>", "<H>4 80</H>");
+    dir.write("format.dat", text);
+    TForm_Main malformed(&prober);
+    EXPECT_FALSE(malformed.LoadCatalogue());
+    EXPECT_EQ(malformed.document().ProfileCatalogue.size(), 0);
+}
+
 // End to end: real clips in a folder, probed by the engine.
 TEST(MainFormEngine, AddsAFolderOfRealClips)
 {

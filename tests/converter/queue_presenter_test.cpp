@@ -87,6 +87,10 @@ TEST_F(QueueFixture, AddedFilesKeepTheirOrderAndTakeTheDefaultProfile)
     EXPECT_EQ(Row(1).EstimatedSize, "---");
     EXPECT_EQ(Row(1).State, "---");
     EXPECT_EQ(Row(1).ProfileIndex, -1);
+    EXPECT_TRUE(doc.Queue.data(doc.Queue.index(1, QueueModel::ProfileColumn), Qt::ToolTipRole)
+                    .toString()
+                    .contains("Common Audio"));
+    EXPECT_FALSE(doc.Queue.data(doc.Queue.index(0, QueueModel::ProfileColumn), Qt::ToolTipRole).isValid());
     // The last added row is the selection, announced once adding ends.
     EXPECT_EQ(doc.Selection.selectedRows(), QModelIndexList({Entry(2)}));
     ASSERT_FALSE(selected.isEmpty());
