@@ -1,8 +1,12 @@
 #include "converter/ui/main_form.h"
 
+#include "converter/convert_run.h"
+#include "converter/merge_presenter.h"
 #include "converter/profile_menu_model.h"
 #include "converter/queue_texts.h"
+#include "converter/ui/convert_form.h"
 #include "converter/ui/main_menus.h"
+#include "converter/ui/merge_form.h"
 #include "converter/ui/output_panel.h"
 #include "converter/ui/profile_bar.h"
 #include "converter/ui/profile_menu.h"
@@ -12,6 +16,7 @@
 #include "services/log.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
+#include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
 
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -52,6 +58,12 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     }
     presenter_ = new QueuePresenter(doc_, *prober, ProgramDir() + QStringLiteral("Setup.ini"),
                                     ProgramDir() + QStringLiteral("User.ini"), this);
+    run_ = new TConvertRun(doc_, CurrentPlatform(), this);
+    connect(this, &TForm_Main::runRequested, this, &TForm_Main::Run);
+    merge_ = std::make_unique<TMergePresenter>(doc_);
+    connect(this, &TForm_Main::mergeRequested, this, &TForm_Main::Merge);
+    // After-done "Exit": the main window closes a second later.
+    connect(run_, &TConvertRun::exitProgram, this, [this] { QTimer::singleShot(1000, this, &QWidget::close); });
     menus_ = new MainMenus(this);
     profileMenu_ = new ProfileMenu(this);
 
@@ -305,6 +317,43 @@ void TForm_Main::OpenLink(const char* key, const QString& fallback)
 {
     const QString address = presenter_->setup().ReadString(QStringLiteral("Setup"), QLatin1String(key), fallback);
     CurrentPlatform().OpenUrl(QUrl(address));
+}
+
+void TForm_Main::Run()
+{
+    IniFile& setup = presenter_->setup();
+    const QString section = QStringLiteral("Setup");
+    TRunSettings settings;
+    settings.Build.ClipAccuracy = setup.ReadBool(section, QStringLiteral("ClipMode"), true);
+    settings.Build.OutputFolder = outputPanel_->OutputDir();
+    settings.Build.ProgramFolder = ProgramDir();
+    settings.ThreadMode = setup.ReadInteger(section, QStringLiteral("ThreadMode"), 3);
+    settings.SoundOn = setup.ReadBool(section, QStringLiteral("Sound"), true);
+    settings.SoundFile =
+        setup.ReadString(section, QStringLiteral("SoundFile"), ProgramDir() + QStringLiteral("Complete.wav"));
+    if (QAction* chosen = menus_->AfterDone->checkedAction())
+        settings.AfterDone = chosen->data().toInt();
+    settings.OverlayClip = ProgramDir() + QStringLiteral("data/oldfilm.dat");
+    if (!run_->Run(settings))
+        return;
+    outputPanel_->RUN_Button->setEnabled(false);
+    {
+        TForm_Convert dialog(*run_, this, this);
+        CentreOnScreen(&dialog);
+        dialog.exec();
+    }
+    if (run_->InTray() || isHidden()) {
+        close();  // sent to the tray: the program ends with the run
+        return;
+    }
+    UpdateCommands();
+}
+
+void TForm_Main::Merge()
+{
+    TForm_Merge dialog(*merge_, *presenter_, this);
+    dialog.exec();
+    UpdateCommands();
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event)

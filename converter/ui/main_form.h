@@ -15,6 +15,8 @@
 #include <memory>
 
 class MainMenus;
+class TConvertRun;
+class TMergePresenter;
 class OutputPanel;
 class ProfileMenu;
 class QueuePanel;
@@ -43,6 +45,13 @@ public:
     void AddFolder();
     void OpenProfileMenu(bool fromBar);
     void SaveProfileAs();
+    // The run button and "Start Conversion": converts the checked entries in
+    // the modal "Converting" dialog.
+    void Run();
+    TConvertRun& convertRun() { return *run_; }
+    // "Merge": groups queue files in the modal "Merge" dialog.
+    void Merge();
+    TMergePresenter& mergePresenter() { return *merge_; }
     void EditEffect();
     void EditClip();
     void EditCrop();
@@ -79,4 +88,6 @@ private:
     ProfileMenu* profileMenu_;
     QueuePanel* queuePanel_;
     OutputPanel* outputPanel_;
+    TConvertRun* run_;
+    std::unique_ptr<TMergePresenter> merge_;
 };

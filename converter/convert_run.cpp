@@ -1,0 +1,618 @@
+#include "converter/convert_run.h"
+
+#include "effects/effect_context.h"
+#include "effects/effect_pass.h"
+#include "services/after_done.h"
+#include "services/path_text.h"
+#include "services/platform.h"
+#include "services/rounding.h"
+#include "services/time_text.h"
+#include "services/ui/prompt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+// What the hook reads: the tag of every task and a copy of the effect block
+// of every entry with effects. Made before the job starts and only read (the
+// blocks written) by the hook's one worker thread afterwards.
+struct TConvertRun::HookState {
+    std::vector<int> taskTags;
+    std::map<int, TEffectBlock> blocks;
+};
+
+QString TConvertRun::NoOutputMessage()
+{
+    return QStringLiteral("Can not creating output file. \rPlease check disk space or operating authority, "
+                          "and select a new output folder.");
+}
+
+QString TConvertRun::TaskErrorMessage()
+{
+    return QStringLiteral("Current file can not be conversion! Please modify its profile settings.\rTip: If your "
+                          "video does not contain sound, so the video can not be conversion.");
+}
+
+QString TConvertRun::StopQuestion()
+{
+    return QStringLiteral("Are you sure to stop converting?\rUnfinished-conversion file in some formats cannot be "
+                          "played properly.");
+}
+
+QString TConvertRun::MergeErrorMessage()
+{
+    return QStringLiteral("          Merge Error!          ");
+}
+
+QString TConvertRun::MissingFilesMessage()
+{
+    return QStringLiteral("Can not find required files, please reinstall!");
+}
+
+TConvertRun::TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* parent)
+    : QObject(parent), doc_(doc), platform_(platform), job_(std::make_unique<EncoderJob>())
+{
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &TConvertRun::TimerTick);
+    joinTimer_.setInterval(500);
+    joinTimer_.setSingleShot(true);
+    connect(&joinTimer_, &QTimer::timeout, this, &TConvertRun::StartJoinPhase);
+    connect(job_.get(), &EncoderJob::progress, this, &TConvertRun::OnProgress);
+    connect(job_.get(), &EncoderJob::termination, this, &TConvertRun::OnTermination);
+    connect(job_.get(), &EncoderJob::preview, this, [this](const QImage& picture) {
+        if (running_)
+            emit previewFrame(picture);
+    });
+}
+
+TConvertRun::~TConvertRun()
+{
+    // The events go nowhere from here on; the job stops and waits.
+    running_ = false;
+    job_->disconnect(this);
+    job_->Stop(true);
+}
+
+// ---- setting up ----
+
+bool TConvertRun::Run(const TRunSettings& settings)
+{
+    if (!job_->ClearTasks())
+        return false;
+    settings_ = settings;
+    taskItems_.clear();
+    mergePieces_.clear();
+    mergeIds_.clear();
+    pieceGroup_.clear();
+    groupFailed_.clear();
+    joinPhase_ = false;
+    lastOutput_.clear();
+    hook_ = std::make_shared<HookState>();
+
+    QueueModel& queue = doc_.Queue;
+    QStringList unreadable;
+    for (int row = 0; row < queue.EntryCount(); ++row) {
+        const QModelIndex entry = queue.EntryIndex(row);
+        const TTree& e = queue.Row(entry);
+        if (!queue.IsChecked(entry) || e.ProfileName == QLatin1String("---") || e.State == QLatin1String("Done"))
+            continue;
+        doc_.CurrentItem = entry;
+        if (e.MergeEntry) {
+            if (!AddMergeTasks(entry))
+                return false;
+            continue;
+        }
+        switch (AddFileTask(entry)) {
+        case TaskSetup::Added:
+            break;
+        case TaskSetup::SourceFailed:
+            unreadable << e.SourcePath;  // gone or damaged since it was queued: the others still convert
+            break;
+        case TaskSetup::OutputFailed:
+            Warn(NoOutputMessage());
+            return false;
+        }
+    }
+    if (!unreadable.isEmpty())
+        Warn(QStringLiteral("These files can not be opened and are left out:\r") + unreadable.join('\r'));
+
+    view_ = TConvertView();
+    emit changed();
+
+    if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
+        Warn(MissingFilesMessage());
+        return false;
+    }
+    if (job_->TaskCount() == 0)
+        return false;
+    InstallHook();
+    job_->SetThreadPriority(settings_.ThreadMode);
+    return true;
+}
+
+// A file entry: one task, or nothing when its source cannot be read or its
+// output cannot be set (then the task goes again).
+TConvertRun::TaskSetup TConvertRun::AddFileTask(const QModelIndex& entry)
+{
+    const TTree& e = doc_.Queue.Row(entry);
+    const std::optional<OutputOptions> out = BuildOutputOptions(e, settings_.Build);
+    if (!out)
+        return TaskSetup::Added;  // nothing to do for it
+    const int task = job_->AddTask(e.SourcePath, BuildInputOptions(e, settings_.Build));
+    if (task < 0)
+        return TaskSetup::SourceFailed;
+    if (!job_->SetOutputFile(task, out->fileName, *out)) {
+        job_->RemoveTask(task);
+        return TaskSetup::OutputFailed;
+    }
+    taskItems_ << QString::number(e.ItemId);
+    pieceGroup_.push_back(-1);
+    hook_->taskTags.push_back(e.ItemId);
+    if (e.EffectOn)
+        hook_->blocks[e.ItemId] = e;
+    return TaskSetup::Added;
+}
+
+// A merge entry: one task per piece, into "Merge/" beside the program.
+bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
+{
+    QueueModel& queue = doc_.Queue;
+    TTree& e = queue.Row(entry);
+    const int group = int(mergeIds_.size());
+    mergeIds_ << QString::number(e.ItemId);
+    groupFailed_.push_back(false);
+    QDir().mkpath(IncludeTrailingSlash(settings_.Build.ProgramFolder) + QStringLiteral("Merge"));
+    int pieces = 0;
+    for (int i = 0; i < queue.rowCount(entry); ++i) {
+        const QModelIndex child = queue.index(i, 0, entry);
+        if (!queue.IsPieceRow(child))
+            continue;
+        const TTree& piece = queue.Row(child);
+        const int task = job_->AddTask(piece.SourcePath, BuildInputOptions(piece, settings_.Build));
+        if (task < 0)
+            continue;  // a piece that cannot be read is passed over
+        e.SourceWidth = piece.SourceWidth;
+        e.SourceHeight = piece.SourceHeight;
+        TTree settings = e;
+        // The pieces are copied into one file, so they must agree on what
+        // the profile leaves to the source.
+        if (settings.FrameRate <= 0 && settings.OutWidth + settings.OutHeight > 0)
+            settings.FrameRate = 25;
+        if (settings.SampleRate <= 0)
+            settings.SampleRate = 44100;
+        if (settings.Channels <= 0)
+            settings.Channels = 2;
+        const std::optional<OutputOptions> out = BuildOutputOptions(settings, settings_.Build);
+        if (!out || !job_->SetOutputFile(task, out->fileName, *out)) {
+            job_->RemoveTask(task);
+            Warn(NoOutputMessage());
+            return false;
+        }
+        taskItems_ << QString::number(e.ItemId);
+        mergePieces_ << out->fileName;
+        pieceGroup_.push_back(group);
+        hook_->taskTags.push_back(e.ItemId);
+        if (e.EffectOn)
+            hook_->blocks[e.ItemId] = e;
+        ++pieces;
+    }
+    // A join of fewer than two pieces would only copy one file: refused, and
+    // its piece is not converted for nothing.
+    if (pieces < 2) {
+        for (; pieces > 0; --pieces) {
+            job_->RemoveTask(job_->TaskCount() - 1);
+            taskItems_.removeLast();
+            mergePieces_.removeLast();
+            pieceGroup_.pop_back();
+            hook_->taskTags.pop_back();
+        }
+        groupFailed_[size_t(group)] = true;
+        Warn(QStringLiteral("\"%1\" needs at least two files that can be read to be merged; it is left out.")
+                 .arg(e.DisplayName));
+    }
+    mergePieces_ << QStringLiteral(" ");
+    return true;
+}
+
+void TConvertRun::InstallHook()
+{
+    std::shared_ptr<HookState> state = hook_;
+    job_->SetFrameHook([state](int task, QImage& frame, int, int64_t) {
+        if (task < 0 || task >= int(state->taskTags.size()))
+            return;
+        const auto found = state->blocks.find(state->taskTags[size_t(task)]);
+        if (found != state->blocks.end() && found->second.EffectOn)
+            ApplyEffects(frame, found->second, EffectContext(), EffectWait::Wait);
+    });
+}
+
+// ---- the dialog ----
+
+void TConvertRun::Activate()
+{
+    view_.ClipText = ShortenPath(QStringLiteral("Current Clip [1/%1]: ").arg(job_->TaskCount()), OutputOf(0), 63, 63);
+    elapsed_ = 0;
+    remaining_ = 0;
+    cycle_ = 0;
+    view_.ElapsedText = QStringLiteral("00:00:00");
+    view_.RemainingText = QStringLiteral("00:00:00");
+    view_.CancelEnabled = true;
+    emit previewCleared();
+    emit changed();
+    FirstButtonClicked();
+}
+
+void TConvertRun::ShowRunning(bool on)
+{
+    view_.FirstButton = on ? QStringLiteral("Pause") : QStringLiteral("Resume");
+    view_.TrayPauseEnabled = true;
+    view_.TrayPauseCaption = view_.FirstButton;
+    if (on)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void TConvertRun::FirstButtonClicked()
+{
+    const QString caption = view_.FirstButton;
+    if (caption == QLatin1String("Start")) {
+        running_ = true;
+        started_ = true;
+        if (!job_->Start(1)) {
+            running_ = false;
+            return;
+        }
+        view_.BackgroundEnabled = true;
+        ShowRunning(true);
+    } else if (caption == QLatin1String("Pause")) {
+        job_->Pause();
+        ShowRunning(false);
+    } else if (caption == QLatin1String("Resume")) {
+        job_->Resume();
+        ShowRunning(true);
+    } else if (caption == QLatin1String("Finish")) {
+        timer_.stop();
+        emit closeDialog();
+        return;
+    }
+    emit changed();
+}
+
+void TConvertRun::TrayPauseClicked()
+{
+    if (view_.FirstButton == QLatin1String("Pause") || view_.FirstButton == QLatin1String("Resume"))
+        FirstButtonClicked();
+}
+
+bool TConvertRun::CloseRequested()
+{
+    if (inTray_ || view_.FirstButton == QLatin1String("Finish") || view_.FirstButton == QLatin1String("Start") ||
+        !job_->Active()) {
+        timer_.stop();
+        return true;
+    }
+    boxOpen_ = true;
+    const PromptAnswer answer = CurrentPrompt().Message(messageParent_, StopQuestion(), QStringLiteral("Warning"),
+                                                        PromptButtons::OkCancel, PromptIcon::Warning);
+    boxOpen_ = false;
+    if (answer != PromptAnswer::Ok) {
+        // What ended while the box was open is handled now.
+        std::vector<Pending> pending;
+        pending.swap(pending_);
+        for (const Pending& p : pending)
+            HandleTermination(p.task, p.finished, p.error, p.message);
+        return false;
+    }
+    pending_.clear();
+    joinPhase_ = true;  // no join after a stop
+    job_->Stop(true);
+    timer_.stop();
+    return true;
+}
+
+bool TConvertRun::TrayExit()
+{
+    if (!job_->Active())
+        return true;
+    const bool wasRunning = view_.FirstButton == QLatin1String("Pause");
+    if (wasRunning)
+        job_->Pause();
+    boxOpen_ = true;
+    const PromptAnswer answer = CurrentPrompt().Message(messageParent_, StopQuestion(), QStringLiteral("Warning"),
+                                                        PromptButtons::OkCancel, PromptIcon::Warning);
+    boxOpen_ = false;
+    if (answer != PromptAnswer::Ok) {
+        if (wasRunning)
+            job_->Resume();
+        std::vector<Pending> pending;
+        pending.swap(pending_);
+        for (const Pending& p : pending)
+            HandleTermination(p.task, p.finished, p.error, p.message);
+        return false;
+    }
+    pending_.clear();
+    joinPhase_ = true;
+    job_->Stop(false);
+    timer_.stop();
+    return true;
+}
+
+void TConvertRun::DialogClosed()
+{
+    running_ = false;
+    timer_.stop();
+    joinTimer_.stop();
+    // The job may still be winding down after a stop without waiting.
+    job_->Stop(true);
+    for (const QString& piece : mergePieces_) {
+        if (piece != QLatin1String(" "))
+            QFile::remove(piece);
+    }
+    mergePieces_.clear();
+    mergeIds_.clear();
+    joinPhase_ = false;
+    view_.ShowPreviewEnabled = true;
+    QueueModel& queue = doc_.Queue;
+    for (int row = 0; row < queue.EntryCount(); ++row) {
+        const QModelIndex entry = queue.EntryIndex(row);
+        TTree& e = queue.Row(entry);
+        if (e.State == QLatin1String("Converting") || e.State == QLatin1String("Waiting")) {
+            e.State = QStringLiteral("Ready");
+            queue.EntryChanged(entry);
+        }
+    }
+    emit changed();
+}
+
+void TConvertRun::SetPreview(bool on)
+{
+    job_->SetPreview(on);
+    if (!on)
+        emit previewCleared();
+}
+
+void TConvertRun::TimerTick()
+{
+    elapsed_ += 1000000;
+    view_.ElapsedText = TimeText(elapsed_);
+    const int total = view_.Total;
+    if (total > 0 && total < 100) {
+        remaining_ = RoundHalfEven(double(100 - total) / total * double(elapsed_ / 1000000)) * 1000000;
+        view_.RemainingText = remaining_ < 0 ? QStringLiteral("??:??:??") : TimeText(remaining_);
+    }
+    // Until the first progress report the bars say the run is alive.
+    if (view_.CurrentText.isEmpty() || view_.CurrentText.contains(QLatin1Char('C'))) {
+        static const char* const dots[] = {".", "..", "...", ""};
+        const QString text = QStringLiteral("Converting") + QLatin1String(dots[cycle_ % 4]);
+        view_.CurrentText = text;
+        view_.TotalText = text;
+        view_.Current = view_.Current % 99 + 1;
+        ++cycle_;
+    }
+    emit changed();
+}
+
+// ---- events of the job ----
+
+QString TConvertRun::OutputOf(int task) const
+{
+    return task >= 0 && task < job_->TaskCount() ? job_->OutputOptionsOf(task).fileName : QString();
+}
+
+void TConvertRun::SetEntryState(const QString& itemId, const QString& state)
+{
+    const QModelIndex entry = doc_.Queue.FindEntry(itemId.toInt());
+    if (!entry.isValid())
+        return;
+    doc_.Queue.Row(entry).State = state;
+    doc_.Queue.EntryChanged(entry);
+}
+
+void TConvertRun::OnProgress(int task, qint64 position, qint64 total)
+{
+    if (!running_)
+        return;
+    const int n = std::max(1, job_->TaskCount());
+    view_.ClipText = ShortenPath(QStringLiteral("Current Clip [%1/%2]: ").arg(task + 1).arg(n), OutputOf(task), 63, 63);
+    if (task < taskItems_.size())
+        SetEntryState(taskItems_[task], QStringLiteral("Converting"));
+    const int p = total > 0 ? int(RoundHalfEven(double(position) / double(total) * 100.0)) : 0;
+    view_.Current = p;
+    view_.CurrentText = QStringLiteral("%1 %").arg(p);
+    view_.Total = int(RoundHalfEven(double(p) / n + 100.0 / n * task));
+    view_.TotalText = QStringLiteral("%1 %").arg(view_.Total);
+    view_.TrayImage = std::clamp(view_.Total / 10, 0, 10);
+    view_.TrayHint = view_.ClipText + QStringLiteral("\rElapsed time:") + view_.ElapsedText +
+                     QStringLiteral("\rRemaining time:") + view_.RemainingText + QStringLiteral("\r") +
+                     view_.TotalText + QStringLiteral(" Processed");
+    emit changed();
+}
+
+void TConvertRun::OnTermination(int task, bool finished, bool error, const QString& message)
+{
+    if (!running_)
+        return;
+    if (boxOpen_) {
+        pending_.push_back({task, finished, error, message});
+        return;
+    }
+    HandleTermination(task, finished, error, message);
+}
+
+void TConvertRun::HandleTermination(int task, bool finished, bool error, const QString& message)
+{
+    if (!running_)
+        return;
+    if (task >= 0) {
+        TaskEnded(task, finished, error);
+        return;
+    }
+    Q_UNUSED(message);
+    if (joinPhase_ || mergePieces_.isEmpty())
+        FinishRun(true);
+    else
+        joinTimer_.start();
+}
+
+void TConvertRun::TaskEnded(int task, bool finished, bool error)
+{
+    const QString output = OutputOf(task);
+    if (error) {
+        // The partial output of a failed task goes; a failed piece takes its
+        // whole merge entry out of the join.
+        QFile::remove(output);
+        DropFailedGroup(task);
+        boxOpen_ = true;
+        Warn(TaskErrorMessage());
+        boxOpen_ = false;
+        std::vector<Pending> pending;
+        pending.swap(pending_);
+        for (const Pending& p : pending)
+            HandleTermination(p.task, p.finished, p.error, p.message);
+        return;
+    }
+    if (!finished)
+        return;  // stopped by the user
+    view_.Current = 100;
+    view_.CurrentText = QStringLiteral("100 %");
+    emit previewCleared();
+    lastOutput_ = output;
+    if (task < taskItems_.size()) {
+        const bool piece = !joinPhase_ && task < int(pieceGroup_.size()) && pieceGroup_[size_t(task)] >= 0;
+        SetEntryState(taskItems_[task], piece ? QStringLiteral("Waiting") : QStringLiteral("Done"));
+    }
+    PlayCompletionSound(settings_.SoundOn, settings_.SoundFile, platform_);
+    emit changed();
+}
+
+void TConvertRun::DropFailedGroup(int task)
+{
+    if (joinPhase_ || task >= int(pieceGroup_.size()) || pieceGroup_[size_t(task)] < 0)
+        return;
+    groupFailed_[size_t(pieceGroup_[size_t(task)])] = true;
+}
+
+void TConvertRun::Warn(const QString& text)
+{
+    CurrentPrompt().Message(messageParent_, text, QStringLiteral("Quorvane"), PromptButtons::Ok, PromptIcon::Warning);
+}
+
+void TConvertRun::FinishRun(bool afterDone)
+{
+    view_.Current = 100;
+    view_.CurrentText = QStringLiteral("100 %");
+    view_.Total = 100;
+    view_.TotalText = QStringLiteral("100 %");
+    view_.FirstButton = QStringLiteral("Finish");
+    view_.CancelEnabled = false;
+    view_.RemainingText = QStringLiteral("00:00:00");
+    view_.TrayImage = 10;
+    view_.TrayHint = QStringLiteral("100 % Processed");
+    view_.TrayPauseEnabled = false;
+    view_.BackgroundEnabled = false;
+    timer_.stop();
+    running_ = false;
+    emit previewCleared();
+    emit changed();
+    if (!afterDone)
+        return;
+    const int action = settings_.AfterDone;
+    const bool exit = PerformAfterDone(action, lastOutput_, settings_.Build.OutputFolder, platform_);
+    if (exit) {
+        FirstButtonClicked();  // "Finish"
+        emit exitProgram();
+    }
+}
+
+// ---- the join phase ----
+
+// One task per merge entry whose pieces all converted: the pieces in order as
+// its inputs, copied into the entry's output in the output folder.
+void TConvertRun::StartJoinPhase()
+{
+    if (!running_ || !job_->ClearTasks())
+        return;
+    joinTimer_.stop();
+    TBuildSettings join = settings_.Build;
+    join.JoinInputs = true;
+    join.JoinPhase = true;
+    joinPhase_ = true;
+    QStringList joinIds;
+    int group = 0;
+    int task = -1;
+    bool joinable = true;
+    for (const QString& line : mergePieces_) {
+        const bool failed = group < int(groupFailed_.size()) && groupFailed_[size_t(group)];
+        if (line != QLatin1String(" ")) {
+            if (failed || !joinable)
+                continue;
+            TTree t;
+            t.ItemId = doc_.NextItemId++;
+            t.SourcePath = t.InputPath = line;
+            const InputOptions in = BuildInputOptions(t, join);
+            if (task < 0)
+                task = job_->AddTask(line, in);
+            else if (!job_->AddInputFile(task, line, in))
+                joinable = false;
+            if (task < 0)
+                joinable = false;
+            continue;
+        }
+        const QModelIndex entry = doc_.Queue.FindEntry(mergeIds_.value(group).toInt());
+        if (!failed && joinable && task >= 0 && entry.isValid()) {
+            const TTree& e = doc_.Queue.Row(entry);
+            TTree t;
+            t.SourcePath = e.SourcePath;
+            t.InputPath = e.InputPath;
+            t.DisplayName = e.DisplayName;
+            t.ItemId = e.ItemId;
+            t.ProfileName = e.ProfileName;
+            t.FileExt = e.FileExt;
+            t.OutWidth = e.OutWidth;
+            t.OutHeight = e.OutHeight;
+            t.VideoBitrate = e.VideoBitrate;
+            t.FrameRate = e.FrameRate;
+            t.SampleRate = e.SampleRate;
+            t.AudioBitrate = e.AudioBitrate;
+            t.Channels = e.Channels;
+            t.Interpolation = e.Interpolation;
+            t.Zoom = e.Zoom;
+            t.ResizeStyle = e.ResizeStyle;
+            t.Norm = e.Norm;
+            t.Volume = e.Volume;
+            t.FormatTag = e.FormatTag;
+            t.Formate = e.Formate;
+            t.State = QStringLiteral("Ready");
+            t.AspectRatio = QStringLiteral("1");
+            t.VideoEncoder = QStringLiteral("copy");
+            t.AudioEncoder = QStringLiteral("copy");
+            const std::optional<OutputOptions> out = BuildOutputOptions(t, join);
+            if (!out || !job_->SetOutputFile(task, out->fileName, *out)) {
+                Warn(MergeErrorMessage());
+                FinishRun(false);
+                mergeIds_.clear();
+                emit closeDialog();
+                return;
+            }
+            joinIds << mergeIds_.value(group);
+        } else if (task >= 0) {
+            job_->RemoveTask(task);
+        }
+        ++group;
+        task = -1;
+        joinable = true;
+    }
+    taskItems_ = joinIds;
+    pieceGroup_.assign(size_t(job_->TaskCount()), -1);
+    mergeIds_.clear();
+    job_->SetPreview(false);
+    view_.ShowPreviewEnabled = false;
+    emit changed();
+    if (job_->TaskCount() == 0 || !job_->Start(1))
+        FinishRun(true);
+}

@@ -1,0 +1,180 @@
+#pragma once
+// TConvertRun: quorvane's conversion run without widgets. It owns the
+// EncoderJob, turns every checked entry of the queue into tasks (merge
+// entries into one task per piece and, once those are done, one join task),
+// follows progress and termination, keeps each entry's state ("Converting",
+// "Waiting", "Done", back to "Ready"), the gauges, clip, elapsed and
+// remaining texts, the tray's picture and hint, pause, resume and stop with
+// their question (through the prompt seam), the task-error warning, the
+// deletion of merge pieces, the completion sound and the after-done action.
+// The conversion dialog (TForm_Convert) and the tray icon are two views on
+// it: they show view() and call the handlers below.
+//
+// The per-frame hook finds the entry of its task by the task's tag (the
+// entry's ItemId) and runs the entry's effects on the frame. It works on a
+// copy of each entry's effect block made when the run is set up, so the
+// worker thread never reads the queue.
+//
+// Owner: the main window; the document and the platform outlive it.
+// Threads: interface thread only, except the hook, which runs on the job's
+// worker thread.
+#include "converter/option_builder.h"
+#include "converter/quorvane_document.h"
+#include "media/encoder_job.h"
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class Platform;
+class QWidget;
+
+// What the dialog and the tray show; changed() tells when it moved.
+struct TConvertView {
+    int Current = 0;  // "Current Progress:" 0 … 100
+    QString CurrentText;
+    int Total = 0;    // "Total Progress:"
+    QString TotalText;
+    QString ClipText = QStringLiteral("Current Clip [1/1]:");
+    QString ElapsedText = QStringLiteral("00:00:00");
+    QString RemainingText = QStringLiteral("00:00:00");
+    QString FirstButton = QStringLiteral("Start");  // "Start", "Pause", "Resume", "Finish"
+    bool CancelEnabled = true;
+    bool BackgroundEnabled = false;
+    bool ShowPreviewEnabled = true;
+    bool TrayPauseEnabled = false;
+    QString TrayPauseCaption = QStringLiteral("Pause");
+    int TrayImage = 0;  // 0 … 10
+    QString TrayHint = QStringLiteral("Converting...");
+};
+
+// The preferences and places a run reads.
+struct TRunSettings {
+    TBuildSettings Build;  // clip mode, output folder, program folder
+    int ThreadMode = 3;    // "ThreadMode": 0 "Idle" … 5 "Highest"
+    bool SoundOn = true;   // "Sound"
+    QString SoundFile;     // "SoundFile"
+    int AfterDone = 0;     // the "After Done" choice, 0 … 5
+    QString OverlayClip;   // "data/oldfilm.dat" beside the program
+};
+
+class TConvertRun : public QObject {
+    Q_OBJECT
+public:
+    static QString NoOutputMessage();
+    static QString TaskErrorMessage();
+    static QString StopQuestion();
+    static QString MergeErrorMessage();
+    static QString MissingFilesMessage();
+
+    TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* parent = nullptr);
+    ~TConvertRun() override;
+
+    // Parent of the boxes the run shows (the dialog or the main window).
+    void SetMessageParent(QWidget* parent) { messageParent_ = parent; }
+    // The main window is hidden in the tray ("Background").
+    void SetInTray(bool inTray) { inTray_ = inTray; }
+    bool InTray() const { return inTray_; }
+
+    // Sets up the tasks of the checked entries. True when the dialog is to
+    // be shown (at least one task); false when a run is active, a message
+    // was shown, or there is nothing to convert.
+    bool Run(const TRunSettings& settings);
+
+    // The dialog's activation: labels reset, then the first button pressed.
+    void Activate();
+    // The first button by its caption: "Start", "Pause", "Resume", "Finish".
+    // "Finish" emits closeDialog().
+    void FirstButtonClicked();
+    // The tray's "Pause" / "Resume".
+    void TrayPauseClicked();
+    // The dialog wants to close ("Cancel", its close box): true when it may.
+    // While tasks run the user is asked; "OK" stops the run.
+    bool CloseRequested();
+    // The tray's "Exit": true when the main window is to close (no run, or
+    // the user stopped it).
+    bool TrayExit();
+    // The dialog has closed: pieces deleted, entries back to "Ready".
+    void DialogClosed();
+    // The dialog's one-second timer.
+    void TimerTick();
+    // "Show Preview".
+    void SetPreview(bool on);
+
+    const TConvertView& view() const { return view_; }
+    EncoderJob& Job() { return *job_; }
+    QTimer& Timer() { return timer_; }
+    bool Running() const { return running_; }
+    bool JoinPhase() const { return joinPhase_; }
+    const QStringList& TaskItems() const { return taskItems_; }
+    const QStringList& MergePieces() const { return mergePieces_; }
+    QString LastOutput() const { return lastOutput_; }
+    int64_t Elapsed() const { return elapsed_; }
+
+signals:
+    void changed();
+    // A picture of the frame being converted (the dialog fits it).
+    void previewFrame(const QImage& picture);
+    // The preview area goes black.
+    void previewCleared();
+    // The dialog is to close (Finish, stop, merge error, after-done exit).
+    void closeDialog();
+    // After-done "Exit": the main window closes a second later.
+    void exitProgram();
+    // The main window comes back from the tray and the dialog to the front.
+    void restoreWindows();
+
+private:
+    struct HookState;
+
+    enum class TaskSetup { Added, SourceFailed, OutputFailed };
+    TaskSetup AddFileTask(const QModelIndex& entry);
+    bool AddMergeTasks(const QModelIndex& entry);
+    void OnProgress(int task, qint64 position, qint64 total);
+    void OnTermination(int task, bool finished, bool error, const QString& message);
+    void HandleTermination(int task, bool finished, bool error, const QString& message);
+    void TaskEnded(int task, bool finished, bool error);
+    void FinishRun(bool afterDone);
+    void StartJoinPhase();
+    void DropFailedGroup(int task);
+    void InstallHook();
+    void SetEntryState(const QString& itemId, const QString& state);
+    void ShowRunning(bool running);
+    QString OutputOf(int task) const;
+    void Warn(const QString& text);
+
+    QuorvaneDocument& doc_;
+    Platform& platform_;
+    std::unique_ptr<EncoderJob> job_;
+    QWidget* messageParent_ = nullptr;
+    TRunSettings settings_;
+    TConvertView view_;
+    QTimer timer_;
+    QTimer joinTimer_;
+
+    QStringList taskItems_;    // ItemId of the entry behind each task
+    QStringList mergePieces_;  // piece outputs, " " after each merge entry's
+    QStringList mergeIds_;     // ItemId of each merge entry of the run
+    std::vector<int> pieceGroup_;  // merge group of each piece task, -1 for files
+    std::vector<bool> groupFailed_;
+    std::shared_ptr<HookState> hook_;
+    QString lastOutput_;
+    bool running_ = false;
+    bool started_ = false;
+    bool joinPhase_ = false;
+    bool inTray_ = false;
+    bool boxOpen_ = false;
+    struct Pending {
+        int task;
+        bool finished;
+        bool error;
+        QString message;
+    };
+    std::vector<Pending> pending_;
+    int64_t elapsed_ = 0;
+    int64_t remaining_ = 0;
+    int cycle_ = 0;
+};
