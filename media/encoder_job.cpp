@@ -15,11 +15,27 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-EncoderJob::EncoderJob(QObject* parent) : QObject(parent), gate_(std::make_unique<PipelineGate>()) {}
+EncoderJob::EncoderJob(QObject* parent) : QObject(parent), gate_(std::make_unique<PipelineGate>())
+{
+    qRegisterMetaType<MediaError>();
+}
 
 EncoderJob::~EncoderJob()
 {
     Stop(true);
+    // Checks still on their way: wait for them; a file made for an answer
+    // that never arrived goes, as the task never got it.
+    std::vector<std::unique_ptr<OutputCheck>> checks;
+    {
+        std::lock_guard lock(checksMutex_);
+        checks.swap(checks_);
+    }
+    for (auto& c : checks) {
+        if (c->worker.joinable())
+            c->worker.join();
+        if (!c->error)
+            QFile::remove(c->output.fileName);
+    }
     // The empty files reserved for tasks that never ran go with the job.
     std::lock_guard lock(tasksMutex_);
     for (Task& t : tasks_)
@@ -45,6 +61,7 @@ int EncoderJob::AddTask(const QString& file, const InputOptions& options)
     }
     std::lock_guard lock(tasksMutex_);
     Task task;
+    task.id = nextTaskId_++;
     task.inputs.push_back(in);
     tasks_.push_back(std::move(task));
     return int(tasks_.size()) - 1;
@@ -68,28 +85,39 @@ bool EncoderJob::AddInputFile(int task, const QString& file, const InputOptions&
     return true;
 }
 
-bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+// Why the task cannot take an output now (checked without touching the file
+// system); fills the task's inputs and id otherwise.
+MediaError EncoderJob::OutputRefusal(int task, const QString& file, std::vector<InputOptions>* inputs,
+                                     uint64_t* id) const
 {
+    auto refuse = [&](const QString& text) { return MediaError{text, file, -1, {}}; };
     if (Active())
-        return Fail(QStringLiteral("Outputs cannot be set while the job runs"));
-    std::vector<InputOptions> inputs;
+        return refuse(QStringLiteral("Outputs cannot be set while the job runs"));
     {
         std::lock_guard lock(tasksMutex_);
         if (task < 0 || task >= int(tasks_.size()))
-            return Fail(QStringLiteral("No task %1").arg(task));
+            return refuse(QStringLiteral("No task %1").arg(task));
         if (tasks_[size_t(task)].hasOutput)
-            return Fail(QStringLiteral("Task %1 has an output already").arg(task));
-        inputs = tasks_[size_t(task)].inputs;
+            return refuse(QStringLiteral("Task %1 has an output already").arg(task));
+        *inputs = tasks_[size_t(task)].inputs;
+        *id = tasks_[size_t(task)].id;
     }
     if (file.isEmpty())
-        return Fail(QStringLiteral("No output file name"));
-    OutputOptions out = options;
-    out.fileName = file;
+        return refuse(QStringLiteral("No output file name"));
+    return {};
+}
+
+// Checks the output against the inputs, the container and the encoders, then
+// creates the file. Any thread.
+MediaError EncoderJob::CheckAndCreate(const std::vector<InputOptions>& inputs, const OutputOptions& out)
+{
+    const QString& file = out.fileName;
+    auto refuse = [&](const QString& text) { return MediaError{text, file, -1, {}}; };
     if (QFileInfo::exists(file))
-        return Fail(QStringLiteral("The output file %1 exists already").arg(file));
+        return refuse(QStringLiteral("The output file %1 exists already").arg(file));
     for (const InputOptions& in : inputs)
         if (QFileInfo(in.fileName).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
-            return Fail(QStringLiteral("The output file %1 is one of the inputs").arg(file));
+            return refuse(QStringLiteral("The output file %1 is one of the inputs").arg(file));
 
     // Every part (container, encoders, filters) is set up once without
     // writing anything, so refused settings are reported now.
@@ -97,21 +125,116 @@ bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOption
     PipelineRun check(inputs, out, {}, &gate);
     QString error;
     if (!check.Open(true, &error))
-        return Fail(error);
+        return refuse(error);
 
     // Created at once, so the caller's search for a free name sees it.
     const QByteArray path = QFile::encodeName(file);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return Fail(QStringLiteral("Cannot create the output file %1: %2")
-                        .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        return MediaError{QStringLiteral("Cannot create the output file %1: %2").arg(file, why), file, -1, why};
+    }
     ::close(fd);
+    return {};
+}
+
+// Gives the task with this id its output; false when it is gone or has one.
+bool EncoderJob::ApplyOutput(uint64_t taskId, const OutputOptions& out)
+{
     std::lock_guard lock(tasksMutex_);
-    Task& t = tasks_[size_t(task)];
-    t.output = out;
-    t.hasOutput = true;
-    t.createdFile = true;
+    for (Task& t : tasks_) {
+        if (t.id != taskId)
+            continue;
+        if (t.hasOutput)
+            return false;
+        t.output = out;
+        t.hasOutput = true;
+        t.createdFile = true;
+        return true;
+    }
+    return false;
+}
+
+bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+{
+    std::vector<InputOptions> inputs;
+    uint64_t id = 0;
+    if (MediaError e = OutputRefusal(task, file, &inputs, &id))
+        return Fail(e.message);
+    OutputOptions out = options;
+    out.fileName = file;
+    if (MediaError e = CheckAndCreate(inputs, out))
+        return Fail(e.message);
+    ApplyOutput(id, out);
     return true;
+}
+
+quint64 EncoderJob::SetOutputFileAsync(int task, const QString& file, const OutputOptions& options)
+{
+    std::vector<InputOptions> inputs;
+    uint64_t id = 0;
+    if (MediaError e = OutputRefusal(task, file, &inputs, &id)) {
+        Post([this, task, e] { emit outputFileSet(0, task, e); });
+        return 0;
+    }
+    auto check = std::make_unique<OutputCheck>();
+    check->taskId = id;
+    check->output = options;
+    check->output.fileName = file;
+    OutputCheck* c = check.get();
+    {
+        std::lock_guard lock(checksMutex_);
+        check->ticket = nextTicket_++;
+        checks_.push_back(std::move(check));
+    }
+    const quint64 ticket = c->ticket;
+    // The worker writes only into its own record, which lives until the
+    // answer has been delivered or the job goes.
+    c->worker = std::thread([this, c, inputs = std::move(inputs)] {
+        MediaError e = CheckAndCreate(inputs, c->output);
+        {
+            std::lock_guard lock(checksMutex_);
+            c->error = std::move(e);
+            c->done = true;
+        }
+        const quint64 t = c->ticket;
+        Post([this, t] { FinishCheck(t); });
+    });
+    return ticket;
+}
+
+// On the job's thread: hands the answer of a check to its task and to the caller.
+void EncoderJob::FinishCheck(quint64 ticket)
+{
+    std::unique_ptr<OutputCheck> c;
+    {
+        std::lock_guard lock(checksMutex_);
+        for (auto it = checks_.begin(); it != checks_.end(); ++it) {
+            if ((*it)->ticket == ticket && (*it)->done) {
+                c = std::move(*it);
+                checks_.erase(it);
+                break;
+            }
+        }
+    }
+    if (!c)
+        return;
+    c->worker.join();
+    MediaError error = c->error;
+    if (!error && !ApplyOutput(c->taskId, c->output)) {
+        // The task went (or got an output) while the file was checked.
+        QFile::remove(c->output.fileName);
+        error = MediaError{QStringLiteral("The task of %1 is gone").arg(c->output.fileName), c->output.fileName,
+                           -1, {}};
+    }
+    int index = -1;
+    {
+        std::lock_guard lock(tasksMutex_);
+        for (size_t i = 0; i < tasks_.size(); ++i)
+            if (tasks_[i].id == c->taskId)
+                index = int(i);
+    }
+    emit outputFileSet(ticket, index, error);
 }
 
 void EncoderJob::DropPlaceholder(Task& task)
@@ -168,6 +291,11 @@ bool EncoderJob::Start(int)
 {
     if (Active())
         return Fail(QStringLiteral("The job is running already"));
+    {
+        std::lock_guard lock(checksMutex_);
+        if (!checks_.empty())
+            return Fail(QStringLiteral("An output file is still being checked"));
+    }
     if (TaskCount() == 0)
         return Fail(QStringLiteral("There is no task to run"));
     if (worker_.joinable())

@@ -11,6 +11,7 @@
 // thread). Signals are emitted on that thread too (queued from the workers),
 // so receivers always run there. The hook runs on one worker thread, one call
 // at a time, in presentation order, under the job's hook lock.
+#include "media/media_error.h"
 #include "media/output_options.h"
 
 #include <QImage>
@@ -50,6 +51,14 @@ public:
     // encoders at once, and the file is created at once (an existing file is
     // never replaced). False with lastError().
     bool SetOutputFile(int task, const QString& file, const OutputOptions& options);
+    // The same check and creation on a worker thread, so the caller never
+    // waits on a file system or an encoder: returns a ticket (never 0) at once,
+    // and outputFileSet(ticket, task, error) arrives later on this object's
+    // thread, the task's output set when error is empty. A task removed
+    // meanwhile gets an error and its file goes again. Start() refuses while a
+    // check is under way. 0 (and outputFileSet with the error, queued too)
+    // when the task cannot take an output now.
+    quint64 SetOutputFileAsync(int task, const QString& file, const OutputOptions& options);
     // Drops a task that is not running; its output file, still empty, goes too.
     bool RemoveTask(int task);
     // Empties the list; false (and nothing changes) while the job is active.
@@ -85,12 +94,15 @@ signals:
     void progress(int task, qint64 position, qint64 total);
     // task -1: every task has ended (finished: not stopped by the user).
     void termination(int task, bool finished, bool error, const QString& message);
+    // The answer to SetOutputFileAsync.
+    void outputFileSet(quint64 ticket, int task, const MediaError& error);
     // A small picture of the frame being converted; dropped while the
     // interface has not taken the previous one.
     void preview(const QImage& picture);
 
 private:
     struct Task {
+        uint64_t id = 0;  // stays with the task when indices shift
         std::vector<InputOptions> inputs;
         OutputOptions output;
         bool hasOutput = false;
@@ -98,6 +110,20 @@ private:
         bool ran = false;
     };
 
+    // An output check on its way (SetOutputFileAsync).
+    struct OutputCheck {
+        quint64 ticket = 0;
+        uint64_t taskId = 0;
+        OutputOptions output;
+        MediaError error;
+        bool done = false;  // the worker has answered
+        std::thread worker;
+    };
+
+    MediaError OutputRefusal(int task, const QString& file, std::vector<InputOptions>* inputs, uint64_t* id) const;
+    static MediaError CheckAndCreate(const std::vector<InputOptions>& inputs, const OutputOptions& out);
+    bool ApplyOutput(uint64_t taskId, const OutputOptions& out);
+    void FinishCheck(quint64 ticket);
     void RunAll();
     bool RunHook(int task, QImage& frame, int number, int64_t timeUs);
     void DropPlaceholder(Task& task);
@@ -106,7 +132,12 @@ private:
 
     mutable std::mutex tasksMutex_;
     std::vector<Task> tasks_;
+    uint64_t nextTaskId_ = 1;
     QString lastError_;
+
+    std::mutex checksMutex_;
+    std::vector<std::unique_ptr<OutputCheck>> checks_;
+    quint64 nextTicket_ = 1;
 
     std::unique_ptr<PipelineGate> gate_;
     std::thread worker_;

@@ -10,12 +10,33 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+namespace {
+
+struct InOutDeleter {
+    void operator()(AVFilterInOut* io) const { avfilter_inout_free(&io); }
+};
+using InOutPtr = std::unique_ptr<AVFilterInOut, InOutDeleter>;
+
+// One end of the parsed filter text, tied to a filter of the graph.
+InOutPtr MakeEnd(const char* name, AVFilterContext* filter)
+{
+    InOutPtr io(av::AllocationAllowed() ? avfilter_inout_alloc() : nullptr);
+    if (!io)
+        return nullptr;
+    io->name = av_strdup(name);
+    if (!io->name)
+        return nullptr;
+    io->filter_ctx = filter;
+    io->pad_idx = 0;
+    io->next = nullptr;
+    return io;
+}
+
+}  // namespace
+
 FilterChain::FilterChain() = default;
 
-FilterChain::~FilterChain()
-{
-    av_channel_layout_uninit(&layout_);
-}
+FilterChain::~FilterChain() = default;
 
 bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRational timeBase, AVRational sar,
                             AVRational frameRate, const std::string& filters, QString* error)
@@ -26,7 +47,11 @@ bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRatio
     format_ = format;
     timeBase_ = timeBase;
     frameRate_ = frameRate;
-    graph_.reset(avfilter_graph_alloc());
+    graph_ = av::MakeGraph();
+    if (!graph_) {
+        *error = QStringLiteral("Cannot set up the picture filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
+        return false;
+    }
     if (sar.num <= 0 || sar.den <= 0)
         sar = {1, 1};
     QString args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
@@ -45,6 +70,10 @@ bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRatio
     }
     // The scalers the graph inserts use the command line's default.
     graph_->scale_sws_opts = av_strdup("flags=bicubic");
+    if (!graph_->scale_sws_opts) {
+        *error = QStringLiteral("Cannot set up the picture filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
+        return false;
+    }
     return Finish(filters, error);
 }
 
@@ -55,18 +84,19 @@ bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChann
     sampleRate_ = sampleRate;
     format_ = format;
     timeBase_ = {1, sampleRate};
-    av_channel_layout_uninit(&layout_);
     if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&layout_, layout.nb_channels);
+        layout_ = av::ChannelLayout::Default(layout.nb_channels);
     else
-        av_channel_layout_copy(&layout_, &layout);
-    graph_.reset(avfilter_graph_alloc());
-    char layoutName[128] = {};
-    av_channel_layout_describe(&layout_, layoutName, sizeof layoutName);
+        layout_.Assign(layout);
+    graph_ = av::MakeGraph();
+    if (!graph_) {
+        *error = QStringLiteral("Cannot set up the sound filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
+        return false;
+    }
     const QString args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=%2:channel_layout=%3")
                              .arg(sampleRate)
                              .arg(QLatin1String(av_get_sample_fmt_name(format)))
-                             .arg(QLatin1String(layoutName));
+                             .arg(layout_.Name());
     int ret = avfilter_graph_create_filter(&src_, avfilter_get_by_name("abuffer"), "in",
                                            args.toLatin1().constData(), nullptr, graph_.get());
     if (ret >= 0)
@@ -81,20 +111,18 @@ bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChann
 
 bool FilterChain::Finish(const std::string& filters, QString* error)
 {
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = src_;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink_;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
     const std::string text = filters.empty() ? std::string(video_ ? "null" : "anull") : filters;
-    int ret = avfilter_graph_parse_ptr(graph_.get(), text.c_str(), &inputs, &outputs, nullptr);
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    InOutPtr outputs = MakeEnd("in", src_);
+    InOutPtr inputs = MakeEnd("out", sink_);
+    int ret = AVERROR(ENOMEM);
+    if (outputs && inputs) {
+        // The parser takes both lists and hands back what it left unlinked.
+        AVFilterInOut* in = inputs.release();
+        AVFilterInOut* out = outputs.release();
+        ret = avfilter_graph_parse_ptr(graph_.get(), text.c_str(), &in, &out, nullptr);
+        inputs.reset(in);
+        outputs.reset(out);
+    }
     if (ret >= 0)
         ret = avfilter_graph_config(graph_.get(), nullptr);
     if (ret < 0) {
@@ -141,7 +169,8 @@ int FilterChain::Convert(AVFrame* frame, AVFrame* out)
         }
         swr_.reset(s);
     }
-    av_channel_layout_copy(&out->ch_layout, &layout_);
+    if (const int ret = av_channel_layout_copy(&out->ch_layout, &layout_); ret < 0)
+        return ret;
     out->format = format_;
     out->sample_rate = sampleRate_;
     const int ret = swr_convert_frame(swr_.get(), out, frame);
@@ -176,7 +205,7 @@ int FilterChain::Push(AVFrame* frame)
                      frame->ch_layout.nb_channels == layout_.nb_channels && frame->sample_rate == sampleRate_ &&
                      frame->format == format_)) {
         av::FramePtr converted = av::MakeFrame();
-        const int ret = Convert(frame, converted.get());
+        const int ret = converted ? Convert(frame, converted.get()) : AVERROR(ENOMEM);
         av_frame_unref(frame);
         if (ret < 0)
             return ret;
@@ -184,7 +213,8 @@ int FilterChain::Push(AVFrame* frame)
     }
     if (!video_ && frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         av_channel_layout_uninit(&frame->ch_layout);
-        av_channel_layout_copy(&frame->ch_layout, &layout_);
+        if (const int ret = av_channel_layout_copy(&frame->ch_layout, &layout_); ret < 0)
+            return ret;
     }
     return av_buffersrc_add_frame_flags(src_, frame, 0);
 }

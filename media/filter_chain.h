@@ -53,7 +53,7 @@ private:
     AVRational timeBase_{1, 1};
     AVRational frameRate_{0, 1};
     int64_t endPts_ = AV_NOPTS_VALUE;  // where the last frame fed ends
-    AVChannelLayout layout_{};
+    av::ChannelLayout layout_;
     av::SwsPtr sws_;
     av::SwrPtr swr_;
 };

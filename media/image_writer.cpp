@@ -32,7 +32,7 @@ QByteArray EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, co
         *error = QStringLiteral("No encoder for ") + QString::fromUtf8(avcodec_get_name(id));
         return {};
     }
-    av::CodecPtr ctx(avcodec_alloc_context3(codec));
+    av::CodecPtr ctx = av::MakeCodec(codec);
     av::FramePtr frame = av::MakeFrame();
     av::PacketPtr pkt = av::MakePacket();
     if (!ctx || !frame || !pkt) {
@@ -43,11 +43,10 @@ QByteArray EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, co
     ctx->height = img.height();
     ctx->pix_fmt = pixFmt;
     ctx->time_base = AVRational{1, 25};
-    AVDictionary* opts = nullptr;
-    if (optName)
-        av_dict_set(&opts, optName, optValue, 0);
-    int err = avcodec_open2(ctx.get(), codec, &opts);
-    av_dict_free(&opts);
+    av::Dictionary opts;
+    int err = optName ? opts.Set(optName, optValue) : 0;
+    if (err >= 0)
+        err = avcodec_open2(ctx.get(), codec, opts.Address());
     if (err < 0) {
         *error = QStringLiteral("Can not open the %1 encoder (%2)").arg(QString::fromUtf8(codec->name), av::ErrorText(err));
         return {};

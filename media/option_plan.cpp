@@ -8,55 +8,6 @@ extern "C" {
 #include <QFileInfo>
 #include <cmath>
 
-OptionPlan::OptionPlan(const OptionPlan& o)
-{
-    *this = o;
-}
-
-OptionPlan& OptionPlan::operator=(const OptionPlan& o)
-{
-    if (this == &o)
-        return *this;
-    AVChannelLayout keep{};
-    av_channel_layout_copy(&keep, &o.channelLayout);
-    muxer = o.muxer;
-    muxerOptions = o.muxerOptions;
-    packetSize = o.packetSize;
-    maxDelayUs = o.maxDelayUs;
-    video = o.video;
-    videoEncoder = o.videoEncoder;
-    hookFilter = o.hookFilter;
-    videoFilter = o.videoFilter;
-    pixFmt = o.pixFmt;
-    frameRate = o.frameRate;
-    aspect = o.aspect;
-    videoBitrate = o.videoBitrate;
-    maxRate = o.maxRate;
-    minRate = o.minRate;
-    bufSize = o.bufSize;
-    gop = o.gop;
-    codecTag = o.codecTag;
-    videoCodecOptions = o.videoCodecOptions;
-    hookBits = o.hookBits;
-    audio = o.audio;
-    audioEncoder = o.audioEncoder;
-    audioFilter = o.audioFilter;
-    sampleRate = o.sampleRate;
-    av_channel_layout_uninit(&channelLayout);
-    channelLayout = keep;
-    sampleFmt = o.sampleFmt;
-    audioBitrate = o.audioBitrate;
-    cutStartUs = o.cutStartUs;
-    durationUs = o.durationUs;
-    norm = o.norm;
-    return *this;
-}
-
-OptionPlan::~OptionPlan()
-{
-    av_channel_layout_uninit(&channelLayout);
-}
-
 namespace {
 
 const TargetSpec kTargets[] = {
@@ -161,29 +112,27 @@ int NearestSampleRate(const AVCodec* enc, int rate)
 
 // The layout for a channel count the encoder accepts; false when it takes
 // no layout of that count.
-bool LayoutFor(const AVCodec* enc, int channels, AVChannelLayout* layout)
+bool LayoutFor(const AVCodec* enc, int channels, av::ChannelLayout* layout)
 {
+    const av::ChannelLayout def = av::ChannelLayout::Default(channels);
     if (!enc->ch_layouts) {
-        av_channel_layout_default(layout, channels);
+        *layout = def;
         return true;
     }
-    AVChannelLayout def{};
-    av_channel_layout_default(&def, channels);
     const AVChannelLayout* found = nullptr;
     for (const AVChannelLayout* l = enc->ch_layouts; l->nb_channels; ++l) {
         if (l->nb_channels != channels)
             continue;
-        if (!av_channel_layout_compare(l, &def)) {
+        if (def.SameAs(*l)) {
             found = l;
             break;
         }
         if (!found)
             found = l;
     }
-    av_channel_layout_uninit(&def);
     if (!found)
         return false;
-    av_channel_layout_copy(layout, found);
+    layout->Assign(*found);
     return true;
 }
 
@@ -512,12 +461,10 @@ MediaError PlanAudio(const OutputOptions& out, const OptionSource& src, const Ta
         chain << trim;
     if (out.volume >= 0 && out.volume != 256)
         chain << QStringLiteral("volume=%1").arg(QString::number(out.volume / 256.0, 'f', 6));
-    char layoutName[128] = {};
-    av_channel_layout_describe(&plan->channelLayout, layoutName, sizeof layoutName);
     chain << QStringLiteral("aformat=sample_fmts=%1:sample_rates=%2:channel_layouts=%3")
                  .arg(QLatin1String(av_get_sample_fmt_name(plan->sampleFmt)))
                  .arg(plan->sampleRate)
-                 .arg(QLatin1String(layoutName));
+                 .arg(plan->channelLayout.Name());
     plan->audioFilter = chain.join(QLatin1Char(',')).toStdString();
     return {};
 }

@@ -67,7 +67,7 @@ struct OptionPlan {
     const AVCodec* audioEncoder = nullptr;
     std::string audioFilter;   // from the decoded sound to the encoder's input
     int sampleRate = 0;
-    AVChannelLayout channelLayout{};
+    av::ChannelLayout channelLayout;
     AVSampleFormat sampleFmt = AV_SAMPLE_FMT_NONE;
     int64_t audioBitrate = -1;
 
@@ -76,11 +76,6 @@ struct OptionPlan {
     int64_t durationUs = -1;
 
     int norm = 0;  // the norm a target was given: 1 PAL, 2 NTSC (0 without target)
-
-    OptionPlan() = default;
-    OptionPlan(const OptionPlan& o);
-    OptionPlan& operator=(const OptionPlan& o);
-    ~OptionPlan();
 };
 
 // Fills *plan; false with a clear *error when an option is invalid or the

@@ -12,18 +12,18 @@ extern "C" {
 
 #include <cmath>
 
-namespace {
-
 // An output that goes nowhere but can seek, so muxers that rewrite their
 // header (mp4's moov) accept it while the settings are checked.
-struct NullSink {
+struct PipelineNullSink {
     int64_t pos = 0;
     int64_t size = 0;
 };
 
+namespace {
+
 int NullWrite(void* opaque, uint8_t*, int size)
 {
-    auto* s = static_cast<NullSink*>(opaque);
+    auto* s = static_cast<PipelineNullSink*>(opaque);
     s->pos += size;
     s->size = std::max(s->size, s->pos);
     return size;
@@ -31,7 +31,7 @@ int NullWrite(void* opaque, uint8_t*, int size)
 
 int64_t NullSeek(void* opaque, int64_t offset, int whence)
 {
-    auto* s = static_cast<NullSink*>(opaque);
+    auto* s = static_cast<PipelineNullSink*>(opaque);
     switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
         return s->size;
@@ -58,32 +58,28 @@ QString Why(int ret)
 
 // The encoder's stream-level side data (buffer sizes and rates) goes to the
 // stream, as the command line does; the mpeg muxer sizes its buffers by it.
-void CopySideData(const AVCodecContext* enc, AVStream* st)
+bool CopySideData(const AVCodecContext* enc, AVStream* st)
 {
     for (int i = 0; i < enc->nb_coded_side_data; ++i) {
         const AVPacketSideData& sd = enc->coded_side_data[i];
-        uint8_t* dst = av_stream_new_side_data(st, sd.type, sd.size);
-        if (dst)
-            memcpy(dst, sd.data, sd.size);
+        uint8_t* dst = av::NewSideData(st, sd.type, sd.size);
+        if (!dst)
+            return false;
+        memcpy(dst, sd.data, sd.size);
     }
+    return true;
+}
+
+QString OutOfMemory(const QString& fileName)
+{
+    return QStringLiteral("Cannot set up the output %1: %2").arg(fileName, av::ErrorText(AVERROR(ENOMEM)));
 }
 
 }  // namespace
 
 PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()), audioPkt_(av::MakePacket()) {}
 
-PipelineOutput::~PipelineOutput()
-{
-    if (fifo_)
-        av_audio_fifo_free(fifo_);
-    if (oc_ && dryRun_ && oc_->pb) {
-        // The null sink's context is ours to free, not a file to close.
-        NullSink* sink = static_cast<NullSink*>(oc_->pb->opaque);
-        av_freep(&oc_->pb->buffer);
-        avio_context_free(&oc_->pb);
-        delete sink;
-    }
-}
+PipelineOutput::~PipelineOutput() = default;
 
 bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input,
                           FilterChain* video, FilterChain* audio, bool dryRun, QString* error)
@@ -91,14 +87,16 @@ bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, Pipel
     fileName_ = fileName;
     dryRun_ = dryRun;
     av::TakeLastLogError();
-    AVFormatContext* raw = nullptr;
+    if (!pkt_ || !audioPkt_) {
+        *error = OutOfMemory(fileName);
+        return false;
+    }
     const QByteArray name = fileName.toUtf8();
-    int ret = avformat_alloc_output_context2(&raw, plan.muxer, nullptr, name.constData());
-    if (ret < 0 || !raw) {
+    int ret = av::MakeOutput(plan.muxer, name.constData(), &oc_);
+    if (ret < 0) {
         *error = QStringLiteral("Cannot set up the output %1: %2").arg(fileName, Why(ret));
         return false;
     }
-    oc_.reset(raw);
     if (plan.packetSize > 0)
         oc_->packet_size = plan.packetSize;
     // The command line's -muxdelay default: 0.7 s.
@@ -106,45 +104,38 @@ bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, Pipel
 
     if (plan.video == StreamMode::Encode && !OpenVideoEncoder(plan, video, error))
         return false;
-    if (plan.video == StreamMode::Copy) {
-        AVStream* in = input.VideoStream();
-        videoSt_ = avformat_new_stream(oc_.get(), nullptr);
-        avcodec_parameters_copy(videoSt_->codecpar, in->codecpar);
-        videoSt_->codecpar->codec_tag = 0;
-        videoSt_->time_base = in->time_base;
-        videoSt_->sample_aspect_ratio = in->sample_aspect_ratio;
-        videoSt_->avg_frame_rate = in->avg_frame_rate;
-        copyVideoTb_ = in->time_base;
-    }
+    if (plan.video == StreamMode::Copy && !AddCopyStream(input.VideoStream(), true, error))
+        return false;
     if (plan.audio == StreamMode::Encode && !OpenAudioEncoder(plan, audio, error))
         return false;
-    if (plan.audio == StreamMode::Copy) {
-        AVStream* in = input.AudioStream();
-        audioSt_ = avformat_new_stream(oc_.get(), nullptr);
-        avcodec_parameters_copy(audioSt_->codecpar, in->codecpar);
-        audioSt_->codecpar->codec_tag = 0;
-        audioSt_->time_base = in->time_base;
-        copyAudioTb_ = in->time_base;
-    }
+    if (plan.audio == StreamMode::Copy && !AddCopyStream(input.AudioStream(), false, error))
+        return false;
 
     if (dryRun) {
-        const int size = 32768;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(size));
-        auto* sink = new NullSink;
-        oc_->pb = avio_alloc_context(buffer, size, 1, sink, nullptr, NullWrite, NullSeek);
+        // The null sink and its context are ours, not a file to close.
+        nullSink_ = std::make_unique<PipelineNullSink>();
+        nullIo_ = av::MakeIoContext(32768, true, nullSink_.get(), nullptr, NullWrite, NullSeek);
+        if (!nullIo_) {
+            *error = OutOfMemory(fileName);
+            return false;
+        }
+        oc_->pb = nullIo_.get();
         oc_->flags |= AVFMT_FLAG_CUSTOM_IO;
     } else if (!(oc_->oformat->flags & AVFMT_NOFILE)) {
-        ret = avio_open2(&oc_->pb, name.constData(), AVIO_FLAG_WRITE, nullptr, nullptr);
+        ret = av::OpenWrite(name.constData(), &oc_->pb);
         if (ret < 0) {
             *error = QStringLiteral("Cannot write %1: %2").arg(fileName, av::ErrorText(ret));
             return false;
         }
     }
-    AVDictionary* opts = nullptr;
-    for (const auto& [k, v] : plan.muxerOptions)
-        av_dict_set(&opts, k.c_str(), v.c_str(), 0);
-    ret = avformat_write_header(oc_.get(), &opts);
-    av_dict_free(&opts);
+    av::Dictionary opts;
+    for (const auto& [k, v] : plan.muxerOptions) {
+        if (opts.Set(k.c_str(), v.c_str()) < 0) {
+            *error = OutOfMemory(fileName);
+            return false;
+        }
+    }
+    ret = avformat_write_header(oc_.get(), opts.Address());
     if (ret < 0) {
         *error = QStringLiteral("The %1 container refuses these settings: %2")
                      .arg(QLatin1String(plan.muxer->name), Why(ret));
@@ -154,10 +145,35 @@ bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, Pipel
     return true;
 }
 
+bool PipelineOutput::AddCopyStream(AVStream* in, bool video, QString* error)
+{
+    AVStream* st = av::NewStream(oc_.get());
+    if (!st || av::CopyParameters(st->codecpar, in->codecpar) < 0) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
+    st->codecpar->codec_tag = 0;
+    st->time_base = in->time_base;
+    if (video) {
+        st->sample_aspect_ratio = in->sample_aspect_ratio;
+        st->avg_frame_rate = in->avg_frame_rate;
+        videoSt_ = st;
+        copyVideoTb_ = in->time_base;
+    } else {
+        audioSt_ = st;
+        copyAudioTb_ = in->time_base;
+    }
+    return true;
+}
+
 bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
 {
     const AVCodec* codec = plan.videoEncoder;
-    av::CodecPtr enc(avcodec_alloc_context3(codec));
+    av::CodecPtr enc = av::MakeCodec(codec);
+    if (!enc) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
     AVFilterContext* sink = chain->Sink();
     enc->width = av_buffersink_get_w(sink);
     enc->height = av_buffersink_get_h(sink);
@@ -185,12 +201,15 @@ bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain
     if (oc_->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     enc->thread_count = 0;
-    AVDictionary* opts = nullptr;
-    for (const auto& [k, v] : plan.videoCodecOptions)
-        av_dict_set(&opts, k.c_str(), v.c_str(), 0);
+    av::Dictionary opts;
+    for (const auto& [k, v] : plan.videoCodecOptions) {
+        if (opts.Set(k.c_str(), v.c_str()) < 0) {
+            *error = OutOfMemory(fileName_);
+            return false;
+        }
+    }
     av::TakeLastLogError();
-    int ret = avcodec_open2(enc.get(), codec, &opts);
-    av_dict_free(&opts);
+    int ret = avcodec_open2(enc.get(), codec, opts.Address());
     if (ret < 0) {
         *error = QStringLiteral("The %1 encoder refuses %2x%3 at %4/%5 fps: %6")
                      .arg(QLatin1String(codec->name))
@@ -201,9 +220,11 @@ bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain
                      .arg(Why(ret));
         return false;
     }
-    videoSt_ = avformat_new_stream(oc_.get(), nullptr);
-    avcodec_parameters_from_context(videoSt_->codecpar, enc.get());
-    CopySideData(enc.get(), videoSt_);
+    videoSt_ = av::NewStream(oc_.get());
+    if (!videoSt_ || av::ParametersFromCodec(videoSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), videoSt_)) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
     videoSt_->time_base = enc->time_base;
     videoSt_->sample_aspect_ratio = sar;
     videoSt_->avg_frame_rate = plan.frameRate;
@@ -215,11 +236,18 @@ bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain
 bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
 {
     const AVCodec* codec = plan.audioEncoder;
-    av::CodecPtr enc(avcodec_alloc_context3(codec));
+    av::CodecPtr enc = av::MakeCodec(codec);
+    if (!enc) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
     AVFilterContext* sink = chain->Sink();
     enc->sample_rate = av_buffersink_get_sample_rate(sink);
     enc->sample_fmt = AVSampleFormat(av_buffersink_get_format(sink));
-    av_buffersink_get_ch_layout(sink, &enc->ch_layout);
+    if (av_buffersink_get_ch_layout(sink, &enc->ch_layout) < 0) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
     if (plan.audioBitrate > 0)
         enc->bit_rate = plan.audioBitrate;
     enc->time_base = {1, enc->sample_rate};
@@ -237,13 +265,19 @@ bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain
                      .arg(Why(ret));
         return false;
     }
-    audioSt_ = avformat_new_stream(oc_.get(), nullptr);
-    avcodec_parameters_from_context(audioSt_->codecpar, enc.get());
-    CopySideData(enc.get(), audioSt_);
+    audioSt_ = av::NewStream(oc_.get());
+    if (!audioSt_ || av::ParametersFromCodec(audioSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), audioSt_)) {
+        *error = OutOfMemory(fileName_);
+        return false;
+    }
     audioSt_->time_base = enc->time_base;
     if (enc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
-        fifo_ = av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size * 4);
+        fifo_ = av::MakeFifo(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size * 4);
         audioChunk_ = av::MakeFrame();
+        if (!fifo_ || !audioChunk_) {
+            *error = OutOfMemory(fileName_);
+            return false;
+        }
     }
     audioEnc_ = std::move(enc);
     return true;
@@ -338,23 +372,22 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
     if (frame) {
         if (audioNextPts_ == AV_NOPTS_VALUE)
             audioNextPts_ = frame->pts != AV_NOPTS_VALUE ? frame->pts : 0;
-        if (av_audio_fifo_write(fifo_, reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
+        if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
             frame->nb_samples) {
             *error = QStringLiteral("Out of memory while encoding sound");
             return false;
         }
     }
     const int size = enc->frame_size;
-    while (av_audio_fifo_size(fifo_) >= size || (!frame && av_audio_fifo_size(fifo_) > 0)) {
-        const int n = std::min(size, av_audio_fifo_size(fifo_));
+    while (av_audio_fifo_size(fifo_.get()) >= size || (!frame && av_audio_fifo_size(fifo_.get()) > 0)) {
+        const int n = std::min(size, av_audio_fifo_size(fifo_.get()));
         AVFrame* chunk = audioChunk_.get();
         av_frame_unref(chunk);
         chunk->nb_samples = n;
         chunk->format = enc->sample_fmt;
         chunk->sample_rate = enc->sample_rate;
-        av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout);
-        if (av_frame_get_buffer(chunk, 0) < 0 ||
-            av_audio_fifo_read(fifo_, reinterpret_cast<void**>(chunk->data), n) < n) {
+        if (av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout) < 0 || av_frame_get_buffer(chunk, 0) < 0 ||
+            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(chunk->data), n) < n) {
             *error = QStringLiteral("Out of memory while encoding sound");
             return false;
         }

@@ -13,10 +13,11 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
-struct AVAudioFifo;
 class FilterChain;
+struct PipelineNullSink;
 class PipelineInput;
 
 class PipelineOutput {
@@ -50,6 +51,7 @@ public:
 private:
     bool OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
     bool OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
+    bool AddCopyStream(AVStream* in, bool video, QString* error);
     bool Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt, QString* error);
     bool Write(AVPacket* pkt, QString* error);
     bool EncodeAudio(AVFrame* frame, QString* error);
@@ -57,6 +59,9 @@ private:
     void RaisePosition(int64_t us);
 
     QString fileName_;
+    // The dry run's sink goes after the output context that writes into it.
+    std::unique_ptr<PipelineNullSink> nullSink_;
+    av::IoContextPtr nullIo_;
     av::OutputPtr oc_;
     av::CodecPtr videoEnc_;
     av::CodecPtr audioEnc_;
@@ -65,7 +70,7 @@ private:
     AVRational copyVideoTb_{1, 1};
     AVRational copyAudioTb_{1, 1};
     int64_t lastDts_[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
-    AVAudioFifo* fifo_ = nullptr;
+    av::FifoPtr fifo_;
     int64_t audioNextPts_ = AV_NOPTS_VALUE;
     av::FramePtr audioChunk_;
     av::PacketPtr pkt_;       // picture side

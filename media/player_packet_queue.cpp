@@ -2,29 +2,24 @@
 
 #include "media/player_clock.h"
 
-PlayerPacketQueue::~PlayerPacketQueue()
+bool PlayerPacketQueue::Put(AVPacket* packet)
 {
-    std::lock_guard lock(mutex_);
-    ClearLocked();
-}
-
-void PlayerPacketQueue::Put(AVPacket* packet)
-{
-    AVPacket* owned = av_packet_alloc();
-    if (!owned)
-        return;
-    av_packet_move_ref(owned, packet);
+    av::PacketPtr owned = av::MakePacket();
+    if (!owned) {
+        av_packet_unref(packet);
+        return false;
+    }
+    av_packet_move_ref(owned.get(), packet);
     {
         std::lock_guard lock(mutex_);
-        if (aborted_) {
-            av_packet_free(&owned);
-            return;
-        }
-        items_.push_back({owned, serial_});
+        if (aborted_)
+            return false;
         bytes_ += owned->size;
         duration_ += owned->duration;
+        items_.push_back({std::move(owned), serial_});
     }
     cv_.notify_one();
+    return true;
 }
 
 void PlayerPacketQueue::PutEnd()
@@ -47,13 +42,13 @@ bool PlayerPacketQueue::Get(av::PacketPtr& packet, int* serial, int64_t* waitedU
     }
     if (aborted_)
         return false;
-    Item item = items_.front();
+    Item item = std::move(items_.front());
     items_.pop_front();
     if (item.packet) {
         bytes_ -= item.packet->size;
         duration_ -= item.packet->duration;
     }
-    packet.reset(item.packet);
+    packet = std::move(item.packet);
     *serial = item.serial;
     return true;
 }
@@ -76,8 +71,6 @@ void PlayerPacketQueue::Abort()
 
 void PlayerPacketQueue::ClearLocked()
 {
-    for (Item& item : items_)
-        av_packet_free(&item.packet);
     items_.clear();
     bytes_ = 0;
     duration_ = 0;

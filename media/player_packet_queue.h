@@ -5,7 +5,8 @@
 // starts a new generation. An end marker (a null packet) tells the decoder to
 // drain at the end of the file.
 //
-// Owned by a PlayerSession. Thread-safe: one producer, one consumer.
+// Owned by a PlayerSession; owns the queued packets. Thread-safe: one
+// producer, one consumer.
 #include "media/av_util.h"
 
 #include <condition_variable>
@@ -15,10 +16,9 @@
 
 class PlayerPacketQueue {
 public:
-    ~PlayerPacketQueue();
-
-    // Takes the packet's data (the packet is left empty).
-    void Put(AVPacket* packet);
+    // Takes the packet's data (the packet is left empty). False when the
+    // queue is aborted or no packet can be allocated (the data is dropped).
+    bool Put(AVPacket* packet);
     void PutEnd();
     // Blocks until an item arrives or the queue is aborted (false). *packet is
     // null for the end marker. *waitedUs (optional) adds the time blocked.
@@ -34,7 +34,7 @@ public:
 
 private:
     struct Item {
-        AVPacket* packet; // null: end marker
+        av::PacketPtr packet; // null: end marker
         int serial;
     };
     void ClearLocked();

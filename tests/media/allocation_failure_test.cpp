@@ -1,0 +1,105 @@
+// Memory running out while an output is set up: every allocation of the set-up
+// (input decoders excepted, which FFmpeg makes itself) is made to fail in turn
+// through the engine's allocation seam. Each time the set-up must return an
+// error instead of crashing or going on with a missing object; the
+// AddressSanitizer build shows that nothing allocated before it leaks.
+#include "media/av_util.h"
+#include "media/pipeline_gate.h"
+#include "media/pipeline_run.h"
+#include "media/player_packet_queue.h"
+#include "tests/support/test_clips.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SeamOff {
+    ~SeamOff() { av::FailAllocationForTest(-1); }
+};
+
+TEST(AllocationFailures, EveryAllocationOfTheOutputSetUpFailsCleanly)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 5;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
+
+    // Encoders with codec options, a target's muxer options, a fixed audio
+    // frame size (re-chunked through a FIFO), and copied streams.
+    struct Case {
+        const char* file;
+        void (*set)(OutputOptions&);
+    };
+    const Case cases[] = {
+        {"enc.mp4", [](OutputOptions& o) { o.videoCodec = QStringLiteral("libx264"); }},
+        {"dvd.mpg", [](OutputOptions& o) { o.target = 3; }},
+        {"copy.mkv", [](OutputOptions& o) {
+             o.videoCodec = QStringLiteral("copy");
+             o.audioCodec = QStringLiteral("copy");
+         }},
+        {"hook.avi", [](OutputOptions& o) {
+             o.videoHook = true;
+             o.recordingTime = 100000;
+         }},
+    };
+    SeamOff off;
+    for (const Case& c : cases) {
+        for (const bool dryRun : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (dryRun ? " (dry run)" : ""));
+            OutputOptions out;
+            out.fileName = dir.filePath(QString::fromLatin1(c.file));
+            c.set(out);
+            InputOptions in;
+            in.fileName = clip;
+            int points = 0;
+            for (;; ++points) {
+                ASSERT_LT(points, 1000) << "the seam never stopped striking";
+                QString error;
+                bool ok = false;
+                bool struck = false;
+                {
+                    av::FailAllocationForTest(points);
+                    PipelineGate gate;
+                    PipelineRun run({in}, out, {}, &gate);
+                    ok = run.Open(dryRun, &error);
+                    struck = av::AllocationFailedForTest();
+                    av::FailAllocationForTest(-1);
+                }
+                QFile::remove(out.fileName);
+                if (!struck) {
+                    EXPECT_TRUE(ok) << error.toStdString();
+                    break;
+                }
+                EXPECT_FALSE(ok) << "allocation " << points << " failed unnoticed";
+                EXPECT_FALSE(error.isEmpty()) << "allocation " << points;
+            }
+            // Context, streams, encoders, packets, I/O: the seam has been at each.
+            EXPECT_GE(points, 6);
+        }
+    }
+}
+
+TEST(AllocationFailures, PacketQueueDropsWhatItCannotHoldAndFreesTheRest)
+{
+    SeamOff off;
+    PlayerPacketQueue queue;
+    av::PacketPtr packet = av::MakePacket();
+    ASSERT_EQ(av_new_packet(packet.get(), 100), 0);
+    av::FailAllocationForTest(0);
+    EXPECT_FALSE(queue.Put(packet.get()));
+    EXPECT_EQ(packet->size, 0);  // dropped, not kept half-owned
+    EXPECT_EQ(queue.Count(), 0);
+    av::FailAllocationForTest(-1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(av_new_packet(packet.get(), 100), 0);
+        EXPECT_TRUE(queue.Put(packet.get()));
+    }
+    EXPECT_EQ(queue.Bytes(), 300);
+    // What is still queued when the queue goes is freed with it (ASan build).
+}
+
+}  // namespace

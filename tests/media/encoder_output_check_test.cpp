@@ -1,0 +1,124 @@
+// The output file set through a worker (SetOutputFileAsync): the call returns
+// at once, the answer arrives on the caller's thread, and the outcome is the
+// same as the waiting SetOutputFile's: the file made and the task's output
+// set, or a refusal that names the file.
+#include "encoder_test_support.h"
+#include "tests/support/test_clips.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer {
+    quint64 ticket = 0;
+    int task = -2;
+    MediaError error;
+    Qt::HANDLE thread = nullptr;
+};
+
+// Waits (processing events) for the answer of ticket.
+Answer WaitForAnswer(EncoderJob& job, quint64 ticket)
+{
+    Answer got;
+    bool arrived = false;
+    QEventLoop loop;
+    QObject::connect(&job, &EncoderJob::outputFileSet, &loop,
+                     [&](quint64 t, int task, const MediaError& error) {
+                         if (t != ticket)
+                             return;
+                         got = {t, task, error, QThread::currentThreadId()};
+                         arrived = true;
+                         loop.quit();
+                     });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(arrived);
+    return got;
+}
+
+TEST(EncoderOutputCheck, AnswersOnTheCallersThreadWithTheWaitingCallsOutcome)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 5;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
+    const QString taken = dir.filePath(QStringLiteral("taken.avi"));
+    QFile(taken).open(QIODevice::WriteOnly);
+
+    EncoderJob job;
+    const int task = job.AddTask(clip);
+    ASSERT_GE(task, 0);
+
+    // Refusals: the file exists; the container refuses the codec.
+    OutputOptions out;
+    quint64 ticket = job.SetOutputFileAsync(task, taken, out);
+    ASSERT_NE(ticket, 0u);
+    Answer a = WaitForAnswer(job, ticket);
+    EXPECT_EQ(a.thread, QThread::currentThreadId());
+    EXPECT_EQ(a.task, task);
+    EXPECT_EQ(a.error.message, QStringLiteral("The output file %1 exists already").arg(taken));
+    EXPECT_EQ(a.error.path, taken);
+
+    OutputOptions refused;
+    refused.audioCodec = QStringLiteral("libmp3lame");
+    const QString gp = dir.filePath(QStringLiteral("out.3gp"));
+    a = WaitForAnswer(job, job.SetOutputFileAsync(task, gp, refused));
+    EXPECT_EQ(a.error.message, QStringLiteral("The 3gp container cannot hold libmp3lame audio"));
+    EXPECT_FALSE(QFile::exists(gp));
+
+    // Accepted: the file is there and the task has its output; a job that
+    // is still checking does not start.
+    const QString good = dir.filePath(QStringLiteral("out.mp4"));
+    ticket = job.SetOutputFileAsync(task, good, out);
+    EXPECT_FALSE(job.Start());
+    EXPECT_EQ(job.lastError(), QStringLiteral("An output file is still being checked"));
+    a = WaitForAnswer(job, ticket);
+    EXPECT_EQ(a.thread, QThread::currentThreadId());
+    EXPECT_FALSE(a.error) << a.error.Text().toStdString();
+    EXPECT_EQ(a.task, task);
+    EXPECT_TRUE(QFile::exists(good));
+    EXPECT_EQ(job.OutputOptionsOf(task).fileName, good);
+
+    // A task that cannot take an output is answered too, queued, with ticket 0.
+    EXPECT_EQ(job.SetOutputFileAsync(task, dir.filePath(QStringLiteral("again.mp4")), out), 0u);
+    a = WaitForAnswer(job, 0);
+    EXPECT_EQ(a.error.message, QStringLiteral("Task %1 has an output already").arg(task));
+}
+
+TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 5;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
+    EncoderJob job;
+    const int first = job.AddTask(clip);
+    const int second = job.AddTask(clip);
+    ASSERT_GE(second, 0);
+    const QString file = dir.filePath(QStringLiteral("second.avi"));
+    const quint64 ticket = job.SetOutputFileAsync(second, file, OutputOptions{});
+    // The first task goes before the answer: the second moves to index 0 and keeps its answer.
+    ASSERT_TRUE(job.RemoveTask(first));
+    Answer a = WaitForAnswer(job, ticket);
+    EXPECT_FALSE(a.error) << a.error.Text().toStdString();
+    EXPECT_EQ(a.task, 0);
+    EXPECT_EQ(job.OutputOptionsOf(0).fileName, file);
+
+    // Removed while checked: an error, and no file left behind.
+    const QString gone = dir.filePath(QStringLiteral("gone.avi"));
+    const int t = job.AddTask(clip);
+    const quint64 late = job.SetOutputFileAsync(t, gone, OutputOptions{});
+    ASSERT_TRUE(job.RemoveTask(t));
+    a = WaitForAnswer(job, late);
+    EXPECT_TRUE(a.error);
+    EXPECT_EQ(a.task, -1);
+    EXPECT_FALSE(QFile::exists(gone));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// TEncoderRenderJob: the run's job on the real engine, an EncoderJob owned by
+// this object whose events it passes on.
+//
+// Threads: as TRenderJob.
+#include "watermark/job/render_job.h"
+
+class TEncoderRenderJob : public TRenderJob {
+    Q_OBJECT
+public:
+    explicit TEncoderRenderJob(QObject* parent = nullptr);
+
+    int AddTask(const QString& sourceFile) override;
+    bool SetOutputFile(int task, const QString& file, const OutputOptions& options) override;
+    bool RemoveTask(int task) override;
+    bool ClearTasks() override;
+    int TaskCount() const override;
+    QString OutputFileOf(int task) const override;
+    QString lastError() const override;
+    bool Start() override;
+    void Pause() override;
+    void Resume() override;
+    void Stop(bool wait) override;
+    bool Active() const override;
+    void SetThreadPriority(int mode) override;
+    void SetFrameHook(EncoderJob::FrameHook hook) override;
+
+    EncoderJob& Engine() { return job_; }
+
+private:
+    EncoderJob job_;
+};

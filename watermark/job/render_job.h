@@ -1,0 +1,46 @@
+#pragma once
+// TRenderJob: what the watermarking run asks of the encoder job, as a small
+// interface, so the run controller can be tested without encoding video.
+// TEncoderRenderJob (encoder_render_job.h) is the real one over EncoderJob.
+//
+// Threads: every method on the interface thread; the signals arrive there.
+// The frame hook runs on the job's worker thread.
+#include "media/encoder_job.h"
+#include "media/output_options.h"
+
+#include <QObject>
+#include <QString>
+
+class TRenderJob : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A task reading the source; its index, or -1 with lastError().
+    virtual int AddTask(const QString& sourceFile) = 0;
+    // The task's output; false with lastError() (the file is never replaced).
+    virtual bool SetOutputFile(int task, const QString& file, const OutputOptions& options) = 0;
+    virtual bool RemoveTask(int task) = 0;
+    virtual bool ClearTasks() = 0;
+    virtual int TaskCount() const = 0;
+    // The output file name of a task (output 0).
+    virtual QString OutputFileOf(int task) const = 0;
+    virtual QString lastError() const = 0;
+
+    // Runs the tasks one after another on worker threads; false when there is
+    // nothing to run or it runs already.
+    virtual bool Start() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    // Ends the running task and starts no other; with wait, once it has ended.
+    virtual void Stop(bool wait) = 0;
+    // From Start until every task has ended, paused included.
+    virtual bool Active() const = 0;
+    virtual void SetThreadPriority(int mode) = 0;
+    virtual void SetFrameHook(EncoderJob::FrameHook hook) = 0;
+
+signals:
+    void progress(int task, qint64 position, qint64 total);
+    // task -1: every task has ended (finished false when stopped).
+    void termination(int task, bool finished, bool error, const QString& message);
+};

@@ -1,0 +1,377 @@
+#include "watermark/job/run_controller.h"
+
+#include "services/after_done.h"
+#include "services/after_done_choice.h"
+#include "services/path_text.h"
+#include "services/platform.h"
+#include "services/rounding.h"
+#include "services/time_text.h"
+#include "services/ui/prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+
+namespace {
+
+const char* const kStopQuestion =
+    "   Are you sure to stop converting?    \n"
+    "   Unfinished-conversion file in some formats cannot be played properly.   ";
+const char* const kCloseQuestion =
+    "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
+
+bool AskStop(const char* text)
+{
+    return AskWarning(nullptr, QString::fromLatin1(text), PromptButtons::YesNo);
+}
+
+}  // namespace
+
+TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneChoice* choice, Platform& platform,
+                               QString title, QObject* parent)
+    : QObject(parent), job_(std::move(job)), choice_(choice), platform_(platform), title_(std::move(title))
+{
+    job_->setParent(nullptr);
+    timer1_.setInterval(1000);
+    connect(&timer1_, &QTimer::timeout, this, &TRunController::Timer1Tick);
+    connect(job_.get(), &TRenderJob::progress, this, &TRunController::OnProgress);
+    connect(job_.get(), &TRenderJob::termination, this, &TRunController::OnTermination);
+}
+
+TRunController::~TRunController()
+{
+    job_->disconnect(this);
+    job_->Stop(true);
+}
+
+QString TRunController::NoChangesQuestion()
+{
+    return QStringLiteral("No any changes, if you just would like to convert video format, please click \"Ok\".\n"
+                          "If you would like to add watermark to your video, please click \"Cancel\" to back to "
+                          "main interface.");
+}
+
+bool TRunController::ConfirmStart(bool layersEmpty, bool effectsEmpty)
+{
+    if (!layersEmpty || !effectsEmpty)
+        return true;
+    return CurrentPrompt().Message(nullptr, NoChangesQuestion(), QStringLiteral("Tips"), PromptButtons::OkCancel,
+                                   PromptIcon::Information) == PromptAnswer::Ok;
+}
+
+void TRunController::Activate(int sourceCount)
+{
+    sourceCount_ = sourceCount;
+    stoppedByUser_ = false;
+    userStop_ = false;
+    elapsed_ = 0;
+    remaining_ = 0;
+    failures_ = 0;
+    failedFiles_.clear();
+    states_.assign(size_t(std::max(0, sourceCount)), TSourceState::Waiting);
+    taskSource_.clear();
+    timer1_.stop();
+    view_ = TRunView{};
+    view_.ClipText = QStringLiteral("Current Clip [1/%1]: ").arg(sourceCount);
+    emit changed();
+}
+
+bool TRunController::CheckFolder(const TRunRequest& request)
+{
+    if (!request.ToFolder)
+        return true;
+    const QFileInfo folder(request.Folder);
+    if (request.Folder.trimmed().isEmpty() || !folder.isDir()) {
+        ShowTips(nullptr, QStringLiteral("Can not find the output folder, please reselect an output folder."));
+        return false;
+    }
+    // A folder that takes no files fails every source alike: told once.
+    QTemporaryFile probe(IncludeTrailingSlash(request.Folder) + QStringLiteral(".tessaline-XXXXXX"));
+    if (!probe.open()) {
+        ShowTips(nullptr, QStringLiteral("Can not write to the output folder, please reselect an output folder."));
+        return false;
+    }
+    return true;
+}
+
+bool TRunController::RunClicked(const TRunRequest& request)
+{
+    if (job_->Active()) {  // paused: go on
+        job_->Resume();
+        ShowRunning();
+        return true;
+    }
+    if (!CheckFolder(request))
+        return false;
+
+    request_ = request;
+    const int n = int(request.Sources.size());
+    if (int(states_.size()) != n)
+        Activate(n);
+    job_->ClearTasks();
+    taskSource_.clear();
+    for (int i = 0; i < n; ++i) {
+        const TSourceFields& source = request.Sources[size_t(i)];
+        OutputOptions options = BuildOutputOptions(request.Choices, source);
+        const QString name = OutputFileName(source.FileName, request.ToFolder, request.Folder, options.extension);
+        const int task = job_->AddTask(source.FileName);
+        if (task < 0) {
+            ++failures_;
+            failedFiles_ << source.FileName;
+            states_[size_t(i)] = TSourceState::Failed;
+            ShowTips(nullptr, QStringLiteral("File open error: ") + job_->lastError());
+        } else if (!job_->SetOutputFile(task, name, options)) {
+            const QString error = job_->lastError();
+            job_->RemoveTask(task);
+            ++failures_;
+            failedFiles_ << source.FileName;
+            states_[size_t(i)] = TSourceState::Failed;
+            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error);
+        } else {
+            taskSource_.push_back(i);
+            states_[size_t(i)] = TSourceState::Queued;
+        }
+        view_.Gauge = i * (100 / std::max(1, n));
+        emit changed();
+    }
+    view_.Gauge = 0;
+    lastOutputFile_.clear();
+    if (job_->TaskCount() == 0) {
+        // Nothing could be queued: every source has been reported already.
+        emit changed();
+        return false;
+    }
+    view_.SettingsEnabled = false;
+    job_->SetThreadPriority(request.ThreadMode);
+    job_->SetFrameHook(request.Hook);
+    if (!job_->Start()) {
+        view_.SettingsEnabled = true;
+        emit changed();
+        ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + job_->lastError());
+        return false;
+    }
+    running_ = true;
+    view_.BackEnabled = true;
+    ShowRunning();
+    return true;
+}
+
+void TRunController::ShowRunning()
+{
+    view_.RunShown = false;
+    view_.PauseShown = true;
+    view_.PauseCaption = QStringLiteral("Pause");
+    timer1_.start();
+    emit changed();
+}
+
+void TRunController::ShowPaused()
+{
+    job_->Pause();
+    timer1_.stop();
+    view_.RunShown = true;
+    view_.PauseShown = false;
+    view_.PauseCaption = QStringLiteral("Resume");
+    emit changed();
+}
+
+void TRunController::PauseClicked()
+{
+    if (job_->Active())
+        ShowPaused();
+}
+
+void TRunController::TrayPauseClicked()
+{
+    if (!job_->Active())
+        return;
+    if (view_.PauseCaption == QLatin1String("Pause")) {
+        ShowPaused();
+    } else {
+        job_->Resume();
+        ShowRunning();
+    }
+}
+
+bool TRunController::StopClicked()
+{
+    if (job_->Active() && !AskStop(kStopQuestion))
+        return false;
+    stoppedByUser_ = true;
+    userStop_ = true;
+    timer1_.stop();
+    job_->Stop(true);
+    return true;
+}
+
+bool TRunController::CloseRequested()
+{
+    // Asked whenever the job still runs, also after an error: closing the
+    // dialog must not leave a render going on unseen.
+    if (job_->Active()) {
+        if (!AskStop(kCloseQuestion))
+            return false;
+        stoppedByUser_ = true;
+        userStop_ = true;
+        timer1_.stop();
+        job_->Stop(true);
+    }
+    return true;
+}
+
+bool TRunController::TrayExit()
+{
+    if (job_->Active()) {
+        job_->Pause();
+        if (!AskStop(kCloseQuestion)) {
+            job_->Resume();
+            return false;
+        }
+    }
+    stoppedByUser_ = true;
+    userStop_ = true;
+    timer1_.stop();
+    job_->Stop(true);  // waits for the workers to end
+    job_->ClearTasks();
+    return true;
+}
+
+void TRunController::Timer1Tick()
+{
+    elapsed_ += 1000000;
+    view_.ElapsedText = TimeText(elapsed_);
+    const int p = view_.MainGauge;
+    const int m = 100;
+    if (p < m) {
+        if (p > 0) {
+            remaining_ = RoundHalfEven(double(m - p) / double(p) * double(elapsed_));
+            view_.RemainingText = remaining_ < 0 ? QStringLiteral("??:??:??") : TimeText(remaining_);
+        } else {
+            view_.RemainingText = QStringLiteral("??:??:??");
+        }
+    }
+    emit changed();
+}
+
+void TRunController::SetTask(int task, TSourceState state)
+{
+    if (task >= 0 && task < int(taskSource_.size()))
+        states_[size_t(taskSource_[size_t(task)])] = state;
+}
+
+void TRunController::OnProgress(int task, qint64 position, qint64 total)
+{
+    const int n = std::max(1, int(taskSource_.size()));
+    const int percent = total > 0 ? int(std::min<int64_t>(100, RoundHalfEven(double(position) / double(total) * 100.0))) : 0;
+    if (percent < 0)
+        return;
+    SetTask(task, TSourceState::Rendering);
+    view_.ClipText = ShortenPath(QStringLiteral("Current Clip [%1/%2]: ").arg(task + 1).arg(n),
+                                 job_->OutputFileOf(task), 63, 63);
+    view_.Gauge = percent;
+    view_.GaugeText = QStringLiteral("%1 %").arg(percent);
+    const int totalPercent = RoundHalfEvenInt(double(percent) / n + 100.0 / n * task);
+    view_.MainGauge = totalPercent;
+    view_.MainGaugeText = QStringLiteral("%1 %").arg(totalPercent);
+    view_.TrayIcon = std::clamp(totalPercent / 10, 0, 10);
+    view_.TrayHint = view_.ClipText + QStringLiteral("\nElapsed time:") + view_.ElapsedText +
+                     QStringLiteral("\nRemaining time:") + view_.RemainingText + QStringLiteral("\n") +
+                     QString::number(totalPercent) + QStringLiteral(" % Processed");
+    emit changed();
+}
+
+void TRunController::OnTermination(int task, bool finished, bool error, const QString& message)
+{
+    if (boxOpen_) {
+        pending_.push_back({task, finished, error, message});
+        return;
+    }
+    if (error) {
+        emit restoreWindows();
+        stoppedByUser_ = true;
+        QString text = message;
+        if (task >= 0 && task < int(taskSource_.size())) {
+            const int source = taskSource_[size_t(task)];
+            states_[size_t(source)] = TSourceState::Failed;
+            ++failures_;
+            const QString sourceFile = request_.Sources[size_t(source)].FileName;
+            failedFiles_ << sourceFile;
+            if (!text.contains(sourceFile))
+                text = sourceFile + QStringLiteral("\n\n") + text;
+            // A file cut short by an error is no result: it goes. (A stop
+            // keeps its part, as the stop warning says.)
+            const QString output = job_->OutputFileOf(task);
+            if (!output.isEmpty() && QFileInfo(output).isFile())
+                QFile::remove(output);
+        }
+        boxOpen_ = true;
+        CurrentPrompt().Message(nullptr, text, title_, PromptButtons::Ok, PromptIcon::Warning);
+        boxOpen_ = false;
+    }
+    if (task == -1) {
+        running_ = false;
+        view_.Gauge = 100;
+        view_.GaugeText = QStringLiteral("100 %");
+        view_.MainGauge = 100;
+        view_.MainGaugeText = QStringLiteral("100 %");
+        view_.RunShown = true;
+        view_.PauseShown = false;
+        view_.PauseCaption = QStringLiteral("Pause");
+        timer1_.stop();
+        view_.TrayIcon = 10;
+        view_.TrayHint = QStringLiteral("100 % Processed");
+        view_.BackEnabled = false;
+        for (TSourceState& s : states_)
+            if (s == TSourceState::Queued || s == TSourceState::Rendering)
+                s = TSourceState::Stopped;
+        emit changed();
+        emit restoreWindows();
+        emit runEnded();
+        if (!stoppedByUser_ && finished && failures_ == 0) {
+            const int action = choice_ ? choice_->index() : AfterDoneNone;
+            if (PerformAfterDone(action, lastOutputFile_, request_.DestinationFolder, platform_))
+                emit exitProgram();
+        }
+        job_->ClearTasks();
+    } else if (finished) {
+        view_.Gauge = 100;
+        view_.GaugeText = QStringLiteral("100 %");
+        lastOutputFile_ = job_->OutputFileOf(task);
+        SetTask(task, TSourceState::Done);
+        emit changed();
+        PlayCompletionSound(request_.SoundOn, request_.SoundFile, platform_);
+    } else if (!error) {
+        SetTask(task, TSourceState::Stopped);
+        emit changed();
+    }
+    while (!boxOpen_ && !pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.erase(pending_.begin());
+        OnTermination(next.task, next.finished, next.error, next.message);
+    }
+}
+
+void TRunController::Timer2Fired()
+{
+    emit restoreWindows();
+    job_->Stop(true);
+    job_->ClearTasks();
+    const QString text = FinishedMessage();
+    if (!text.isEmpty())
+        ShowTips(nullptr, text);
+}
+
+QString TRunController::FinishedMessage() const
+{
+    const QString done = QStringLiteral("Watermarking process has finished!");
+    if (failures_ > 0) {
+        return done + QStringLiteral("\n\n%1 of %2 videos could not be rendered:\n").arg(failures_).arg(sourceCount_) +
+               failedFiles_.join(QLatin1Char('\n'));
+    }
+    if (userStop_)
+        return QString();
+    const int action = choice_ ? choice_->index() : AfterDoneNone;
+    return action == AfterDoneNone ? done : QString();
+}
