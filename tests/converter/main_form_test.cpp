@@ -100,6 +100,24 @@ TEST_F(FormFixture, ProfileMenuItemsAreSizedByTheirDescription)
     }
 }
 
+TEST_F(FormFixture, CategoryEntriesAre130By20WithAWhiteStripWhenHighlighted)
+{
+    QMenu* menu = form->profileMenu().menu();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* entry : menu->actions())
+        EXPECT_EQ(menu->actionGeometry(entry).size(), QSize(130, 20)) << entry->text().toStdString();
+    QAction* audio = form->profileMenu().Entry(2)->menuAction();
+    menu->setActiveAction(audio);
+    const QRect r = menu->actionGeometry(audio);
+    const QImage shot = menu->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(r.left() + 1, r.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(r.left() + 21, r.bottom() - 1), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(r.left() + 23, r.top() + 1), QColor(40, 118, 212));
+    EXPECT_EQ(shot.pixelColor(r.right() - 1, r.bottom() - 1), QColor(40, 118, 212));
+    menu->hide();
+}
+
 TEST_F(FormFixture, AProfileItemDrawsItsPictureFromItsTop)
 {
     ProfileItemWidget* w = form->profileMenu().ItemWidget("C2");
