@@ -228,7 +228,7 @@ void Encode(Output& o, AVCodecContext* enc, AVStream* st, AVFrame* frame)
 void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter)
 {
     if (spec.width <= 0 || spec.height <= 0 || spec.frameRateNum <= 0 || spec.frameRateDen <= 0 ||
-        spec.frames <= 0 || spec.sampleRate <= 0 || spec.channels <= 0)
+        spec.frames <= 0 || spec.firstFrame < 0 || spec.sampleRate <= 0 || spec.channels <= 0)
         Fail(QStringLiteral("Invalid clip settings"));
     if (!spec.video && !spec.audio)
         Fail(QStringLiteral("A clip needs video or audio"));
@@ -266,6 +266,8 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
     QImage picture(spec.width, spec.height, QImage::Format_RGB32);
     int nextVideo = o.venc ? 0 : spec.frames;
     int64_t nextSample = o.aenc ? 0 : totalSamples;
+    const int64_t firstSample =
+        o.aenc ? av_rescale(spec.firstFrame, int64_t(o.aenc->sample_rate) * spec.frameRateDen, spec.frameRateNum) : 0;
     int frameSamples = 1024;
     if (o.aenc && o.aenc->frame_size > 0 && !(o.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
         frameSamples = o.aenc->frame_size;
@@ -279,9 +281,9 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
         if (videoFirst) {
             picture.fill(Qt::black);
             if (painter)
-                painter(picture, nextVideo);
+                painter(picture, spec.firstFrame + nextVideo);
             else
-                PaintPattern(picture, nextVideo);
+                PaintPattern(picture, spec.firstFrame + nextVideo);
             if (picture.format() != QImage::Format_RGB32 || picture.width() != spec.width ||
                 picture.height() != spec.height)
                 picture = picture.convertToFormat(QImage::Format_RGB32).scaled(spec.width, spec.height);
@@ -294,14 +296,14 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
             const uint8_t* src[1] = {picture.constBits()};
             const int srcStride[1] = {int(picture.bytesPerLine())};
             sws_scale(o.sws.get(), src, srcStride, 0, spec.height, vframe->data, vframe->linesize);
-            vframe->pts = nextVideo++;
+            vframe->pts = spec.firstFrame + nextVideo++;
             Encode(o, o.venc.get(), o.vst, vframe.get());
         } else {
             const int n = int(std::min<int64_t>(frameSamples, totalSamples - nextSample));
             const int ch = o.aenc->ch_layout.nb_channels;
             tone.resize(size_t(n) * ch);
             for (int i = 0; i < n; ++i) {
-                const float v = float(0.5 * std::sin(step * double(nextSample + i)));
+                const float v = float(0.5 * std::sin(step * double(firstSample + nextSample + i)));
                 for (int k = 0; k < ch; ++k)
                     tone[size_t(i) * ch + k] = v;
             }
@@ -315,7 +317,7 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
             const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(tone.data())};
             if ((err = swr_convert(o.swr.get(), aframe->data, n, in, n)) < 0)
                 Fail(QStringLiteral("Can not convert samples"), err);
-            aframe->pts = nextSample;
+            aframe->pts = firstSample + nextSample;
             nextSample += n;
             Encode(o, o.aenc.get(), o.ast, aframe.get());
         }

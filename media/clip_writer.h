@@ -16,6 +16,10 @@ struct ClipSpec {
     int frameRateNum = 25;
     int frameRateDen = 1;
     int frames = 25;
+    // Number, and so time, of the first frame: pieces written with
+    // firstFrame = frames of those before join up when their bytes are put
+    // one after another (MPEG streams), the tone included.
+    int firstFrame = 0;
     bool video = true;
     bool audio = true;
     int sampleRate = 44100;
@@ -26,7 +30,7 @@ struct ClipSpec {
     QString format;      // empty: guessed from the file name
 };
 
-// Paints frame number n (0-based) of the clip; the image is Format_RGB32 of
+// Paints frame number n (firstFrame for the first frame) of the clip; the image is Format_RGB32 of
 // the clip's size, cleared to black. Without a painter the frames are a
 // moving test pattern whose top-left 8×8 block encodes n in its grey level
 // (n × 8 mod 256); the flat block is 16×16 so lossy codecs keep it flat.

@@ -2,6 +2,7 @@
 
 #include "media/av_util.h"
 #include "media/decoder_info_text.h"
+#include "media/input_reader.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -26,6 +27,7 @@ struct MediaDecoder::State {
     QString path;
     QString error;
     av::InputPtr fmt;
+    InputReader reader;
     av::CodecPtr dec;
     av::PacketPtr pkt;
     av::FramePtr frame;
@@ -40,9 +42,8 @@ struct MediaDecoder::State {
     int64_t lastTime = -1;  // of the previous frame, for frames without time
     bool demuxDone = false;  // the flush packet has been sent
     bool atEnd = false;
+    bool readFailed = false;  // the input could not be read on: no end, an error
     int64_t seekTarget = kNoTarget;
-    bool firstAfterSeek = false;  // the next frame is the first since the seek
-    int seekRetries = 0;
 
     // Conversion cache: rebuilt only when the source or target changes.
     av::SwsPtr sws;
@@ -56,6 +57,7 @@ struct MediaDecoder::State {
         swsW = swsH = 0;
         swsSrcFmt = swsDstFmt = swsSpace = swsRange = -1;
         dec.reset();
+        reader.Reset(nullptr);
         fmt.reset();
         pkt.reset();
         frame.reset();
@@ -64,10 +66,8 @@ struct MediaDecoder::State {
         startTime = 0;
         frameValid = false;
         frameTime = lastTime = -1;
-        demuxDone = atEnd = false;
+        demuxDone = atEnd = readFailed = false;
         seekTarget = kNoTarget;
-        firstAfterSeek = false;
-        seekRetries = 0;
     }
 
     int64_t FrameMicroseconds(const AVFrame* f)
@@ -89,23 +89,6 @@ struct MediaDecoder::State {
         return lastTime + av_rescale(AV_TIME_BASE, rate.den, rate.num);
     }
 
-    // Seeks 1 s, then 4 s, then 16 s before the target; false when the
-    // retries are used up or the seek fails.
-    bool RetrySeekEarlier()
-    {
-        if (seekTarget <= 0 || seekRetries >= 3)
-            return false;
-        ++seekRetries;
-        const int64_t back = int64_t(1000000) << (2 * seekRetries - 2);
-        if (!SeekFile(std::max<int64_t>(0, seekTarget - back)))
-            return false;
-        avcodec_flush_buffers(dec.get());
-        demuxDone = false;
-        lastTime = -1;
-        firstAfterSeek = true;
-        return true;
-    }
-
     // True when the key frame a seek to us would start from lies at or
     // before the frame at current (µs, file times), or, without an index,
     // when us is at most a second ahead.
@@ -118,17 +101,6 @@ struct MediaDecoder::State {
         if (const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(st, target, AVSEEK_FLAG_BACKWARD))
             return key->timestamp <= now;
         return us - current <= 1000000;
-    }
-
-    bool SeekFile(int64_t us)
-    {
-        const int64_t ts = us + startTime;
-        if (avformat_seek_file(fmt.get(), -1, std::numeric_limits<int64_t>::min(), ts, ts, 0) >= 0)
-            return true;
-        if (av_seek_frame(fmt.get(), -1, ts, AVSEEK_FLAG_BACKWARD) >= 0)
-            return true;
-        // Some inputs (raw streams) only seek by bytes; the start is byte 0.
-        return us <= 0 && av_seek_frame(fmt.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
     }
 };
 
@@ -165,6 +137,8 @@ bool MediaDecoder::Open(const QString& path)
     if (err < 0)
         return fail(QStringLiteral("Can not open the file"), err);
     d->fmt.reset(raw);
+    d->reader.Reset(raw);
+    d->reader.WatchFiles({path});
     err = avformat_find_stream_info(raw, nullptr);
     if (err < 0)
         return fail(QStringLiteral("Can not read the streams of the file"), err);
@@ -336,11 +310,10 @@ bool MediaDecoder::Seek(int64_t us)
     // (timeline drags, stepping): decoding on is cheaper than seeking back.
     if (d->dec && current >= 0 && us > current && !d->atEnd && d->ForwardIsCheaper(current, us)) {
         d->seekTarget = us;
-        d->firstAfterSeek = false;
         return true;
     }
     d->lastTime = -1;
-    if (!d->SeekFile(us)) {
+    if (!d->reader.Seek(us, d->videoIndex)) {
         // Inputs that cannot seek are read again from the start.
         const QString path = d->path;
         if (!Open(path))
@@ -350,9 +323,8 @@ bool MediaDecoder::Seek(int64_t us)
         avcodec_flush_buffers(d->dec.get());
     d->demuxDone = false;
     d->atEnd = false;
+    d->readFailed = false;
     d->seekTarget = us;
-    d->firstAfterSeek = true;
-    d->seekRetries = 0;
     return true;
 }
 
@@ -377,18 +349,13 @@ bool MediaDecoder::DecodeNextFrame()
         return false;
 
     AVCodecContext* dec = d->dec.get();
+    int again = 0;
     for (;;) {
         int err = avcodec_receive_frame(dec, d->frame.get());
         if (err == 0) {
             const int64_t t = d->FrameMicroseconds(d->frame.get());
             d->lastTime = t;
             if (d->seekTarget != kNoTarget) {
-                const bool first = d->firstAfterSeek;
-                d->firstAfterSeek = false;
-                // The seek landed after the time asked for (an inexact index):
-                // go back further and decode forward again.
-                if (first && t > d->seekTarget && d->RetrySeekEarlier())
-                    continue;
                 if (t < d->seekTarget) {
                     av_frame_unref(d->frame.get());
                     continue;
@@ -400,19 +367,25 @@ bool MediaDecoder::DecodeNextFrame()
             return true;
         }
         if (err == AVERROR_EOF || d->demuxDone) {
-            // A seek that found no frame at all may have landed past the
-            // last video packet (timestamp search in program streams).
-            if (d->seekTarget != kNoTarget && d->firstAfterSeek && d->RetrySeekEarlier())
-                continue;
-            // Drained (or the decoder gave up after the last packet).
-            d->atEnd = true;
+            // Drained (or the decoder gave up after the last packet). After a
+            // read error the file has not ended: the error stands instead.
+            d->atEnd = !d->readFailed;
             d->seekTarget = kNoTarget;
             return false;
         }
         // EAGAIN, or a broken frame that is skipped: feed more input.
-        err = av_read_frame(d->fmt.get(), d->pkt.get());
+        err = d->reader.Read(d->pkt.get());
+        if (err == AVERROR(EAGAIN) && ++again < 1000)
+            continue;
         if (err < 0) {
-            // End of the file, or a read error that ends it early: drain.
+            // The end of the file, or a read error: the frames still inside
+            // the decoder come out first.
+            if (err != AVERROR_EOF) {
+                d->readFailed = true;
+                const QString file = d->reader.ErrorFile().isEmpty() ? d->path : d->reader.ErrorFile();
+                const QString why = d->reader.ErrorText().isEmpty() ? av::ErrorText(err) : d->reader.ErrorText();
+                d->error = QStringLiteral("Can not read the file: %1 (%2)").arg(file, why);
+            }
             d->demuxDone = true;
             avcodec_send_packet(dec, nullptr);
             continue;

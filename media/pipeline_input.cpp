@@ -90,9 +90,11 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
         *error = QStringLiteral("The task has no input file");
         return false;
     }
+    pieces_.clear();
     if (inputs.size() == 1) {
         if (!OpenOne(inputs[0], &ctx_, error))
             return false;
+        pieces_.push_back({inputs[0].fileName, 0});
         Describe();
         if (ctx_->duration != AV_NOPTS_VALUE && ctx_->duration > 0)
             durationUs_ = ctx_->duration;
@@ -119,6 +121,7 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
                              .arg(inputs[i].fileName, inputs[0].fileName);
                 return false;
             }
+            pieces_.push_back({inputs[i].fileName, known ? total : -1});
             const int64_t d = probe.ctx_->duration;
             if (d == AV_NOPTS_VALUE || d <= 0)
                 known = false;
@@ -150,6 +153,11 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
         Describe();
         durationUs_ = known ? total : -1;
     }
+    reader_.Reset(ctx_.get());
+    QStringList files;
+    for (const InputOptions& in : inputs)
+        files << in.fileName;
+    reader_.WatchFiles(files);
     if (ctx_->start_time != AV_NOPTS_VALUE)
         startOffsetUs_ = ctx_->start_time;
     const int64_t ss = inputs[0].startTime;
@@ -223,7 +231,17 @@ void PipelineInput::SeekToStart()
 {
     if (seekUs_ <= 0)
         return;
-    const int64_t ts = seekUs_ + startOffsetUs_;
     // A failed seek leaves the file at its start; the cut still drops the pre-roll.
-    avformat_seek_file(ctx_.get(), -1, INT64_MIN, ts, ts, 0);
+    reader_.Seek(seekUs_, videoIndex_ >= 0 ? videoIndex_ : audioIndex_);
+}
+
+QString PipelineInput::ReadErrorFile(int64_t positionUs) const
+{
+    if (!reader_.ErrorFile().isEmpty())
+        return reader_.ErrorFile();
+    QString file = pieces_.empty() ? QString() : pieces_.front().first;
+    for (const auto& [path, startUs] : pieces_)
+        if (startUs >= 0 && startUs <= positionUs)
+            file = path;
+    return file;
 }

@@ -7,6 +7,7 @@
 //
 // Owned by the task that reads it. Thread: one thread at a time.
 #include "media/av_util.h"
+#include "media/input_reader.h"
 #include "media/option_plan.h"
 #include "media/output_options.h"
 
@@ -26,8 +27,17 @@ public:
     bool Open(const std::vector<InputOptions>& inputs, QString* error);
     // Opens the decoders a plan needs. False with *error.
     bool OpenDecoders(bool video, bool audio, QString* error);
-    // Seeks to the first input's start time (when set).
+    // Seeks to the first input's start time (when set): the packets that
+    // follow start at a key frame at or before it.
     void SeekToStart();
+    // The next packet (0), AVERROR(EAGAIN), AVERROR_EOF at the clean end of
+    // the last input, or a read error (an input that went away, was cut
+    // short, or failed to read).
+    int Read(AVPacket* packet) { return reader_.Read(packet); }
+    // After a read error: the input it concerns, judged by what changed or
+    // else by the time read last (µs from the start of the join), and why.
+    QString ReadErrorFile(int64_t positionUs) const;
+    QString ReadErrorText() const { return reader_.ErrorText(); }
 
     AVFormatContext* Context() const { return ctx_.get(); }
     int VideoIndex() const { return videoIndex_; }
@@ -51,6 +61,9 @@ private:
     void Describe();
 
     av::InputPtr ctx_;
+    InputReader reader_;
+    // The inputs with the time each starts at in a join (µs; -1 when unknown).
+    std::vector<std::pair<QString, int64_t>> pieces_;
     std::unique_ptr<QTemporaryFile> script_;
     av::CodecPtr videoDec_;
     av::CodecPtr audioDec_;

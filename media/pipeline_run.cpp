@@ -78,6 +78,10 @@ struct PipelineRun::State {
     bool waitingVideoKey = true;
     bool copyVideoDone = false;
     bool copyAudioDone = false;
+    // Frames read so far (pictures, or sound frames for a task without
+    // pictures) and the time of the last packet, for read error messages.
+    int64_t framesRead = 0;
+    int64_t lastReadUs = 0;
     bool ReadAll(bool* stopped);
     bool Decode(AVCodecContext* dec, AVPacket* pkt, bool video);
     bool FeedVideo(AVFrame* frame);
@@ -245,16 +249,28 @@ bool PipelineRun::State::ReadAll(bool* stopped)
         }
         if (failed)
             return false;
-        const int ret = av_read_frame(ctx, pkt.get());
+        const int ret = in.Read(pkt.get());
         if (ret == AVERROR(EAGAIN)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
+        if (ret == AVERROR_EOF)
+            break;  // also a file that ends early or damaged: what was read is kept
         if (ret < 0) {
-            // A damaged or truncated file ends where it can no longer be read, as with the command line.
-            if (ret != AVERROR_EOF)
-                LogMessage(QStringLiteral("Reading %1 stopped: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
-            break;
+            // An input that went away, was cut short or cannot be read is no
+            // end: the task fails rather than finish with part of its frames.
+            const QString why = in.ReadErrorText().isEmpty() ? av::ErrorText(ret) : in.ReadErrorText();
+            Fail(QStringLiteral("Reading %1 failed at frame %2: %3")
+                     .arg(in.ReadErrorFile(lastReadUs))
+                     .arg(framesRead)
+                     .arg(why));
+            return false;
+        }
+        if (pkt->stream_index >= 0 && pkt->stream_index < int(ctx->nb_streams)) {
+            const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+            if (t != AV_NOPTS_VALUE)
+                lastReadUs = av_rescale_q(t, ctx->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q) -
+                             in.StartOffsetUs();
         }
         bool ok = true;
         if (pkt->stream_index == vIdx) {
@@ -315,6 +331,7 @@ bool PipelineRun::State::Decode(AVCodecContext* dec, AVPacket* pkt, bool video)
 
 bool PipelineRun::State::FeedVideo(AVFrame* frame)
 {
+    ++framesRead;
     FilterChain& videoChain = ReadChain();
     if (videoChain.Ended())
         return true;
@@ -336,6 +353,8 @@ bool PipelineRun::State::FeedVideo(AVFrame* frame)
 
 bool PipelineRun::State::FeedAudio(AVFrame* frame)
 {
+    if (plan.video == StreamMode::None)
+        ++framesRead;
     if (audioChain.Ended())
         return true;
     AVStream* st = in.AudioStream();
@@ -378,6 +397,8 @@ bool PipelineRun::State::DrainChain(FilterChain& chain, Item::Kind kind)
 
 bool PipelineRun::State::CopyPacket(AVPacket* pkt, bool video)
 {
+    if (video || plan.video == StreamMode::None)
+        ++framesRead;
     if (video ? copyVideoDone : copyAudioDone)
         return true;
     AVStream* st = video ? in.VideoStream() : in.AudioStream();

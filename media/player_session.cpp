@@ -86,6 +86,8 @@ bool PlayerSession::Open(const QString& path, QString* error)
         return false;
     }
     input_.reset(raw);
+    reader_.Reset(raw);
+    reader_.WatchFiles({path});
     ret = avformat_find_stream_info(raw, nullptr);
     if (ret < 0) {
         *error = QStringLiteral("Can not read %1: %2").arg(path, av::ErrorText(ret));
@@ -256,10 +258,10 @@ bool PlayerSession::QueuesFull() const
 
 void PlayerSession::DoSeek(int64_t targetUs)
 {
-    const int64_t ts = targetUs + startUs_;
-    const int ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, ts, 0);
-    if (ret < 0)
-        LogMessage(QStringLiteral("Player: seek to %1 µs failed: %2").arg(targetUs).arg(av::ErrorText(ret)));
+    // The packets that follow start at a key frame at or before the target;
+    // the frames before it are decoded and dropped below.
+    if (!reader_.Seek(targetUs, video_ ? videoIndex_ : audioIndex_))
+        LogMessage(QStringLiteral("Player: seek to %1 µs failed").arg(targetUs));
     const int serial = serial_ + 1;
     {
         std::lock_guard lock(stateMutex_);
@@ -325,13 +327,21 @@ void PlayerSession::ReadLoop()
             WaitFor(10000);
             continue;
         }
-        const int ret = av_read_frame(input_.get(), packet.get());
+        const int ret = reader_.Read(packet.get());
+        if (ret == AVERROR(EAGAIN)) {
+            WaitFor(10000);
+            continue;
+        }
         if (ret < 0) {
             if (aborted_)
                 break;
-            // The end, a truncated file or a read error: play out what came.
+            // The end, or a read error: play out what came. An error is no
+            // end of the file; a seek reads again.
             if (ret != AVERROR_EOF)
-                LogMessage(QStringLiteral("Player: reading stopped: %1").arg(av::ErrorText(ret)));
+                LogMessage(QStringLiteral("Player: reading %1 failed: %2")
+                               .arg(reader_.ErrorFile().isEmpty() ? QString::fromUtf8(input_->url)
+                                                                   : reader_.ErrorFile(),
+                                    reader_.ErrorText()));
             if (video_)
                 videoQueue_.PutEnd();
             if (audio_)

@@ -15,6 +15,7 @@
 // session's threads and must only post. The destructor stops and joins every
 // thread.
 #include "media/av_util.h"
+#include "media/input_reader.h"
 #include "media/player_audio_output.h"
 #include "media/player_clock.h"
 #include "media/player_decoder.h"
@@ -95,6 +96,7 @@ private:
     std::shared_ptr<PlayerHookBox> hook_;
 
     av::InputPtr input_;
+    InputReader reader_; // read thread only, once started
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
     int videoIndex_ = -1;

@@ -287,6 +287,35 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
     }
 }
 
+// A file cut short while it is read is not at its end: the decoder says so
+// with an error naming the file; a seek reads again.
+TEST_F(DecoderTest, FileCutWhileReadIsAnErrorNotTheEnd)
+{
+    ClipSpec spec;
+    spec.frames = 150;
+    const QString path = Clip(QStringLiteral("cut_later.mpg"), spec);
+    MediaDecoder dec;
+    ASSERT_TRUE(dec.Open(path));
+    for (int n = 0; n < 5; ++n)
+        ASSERT_TRUE(dec.DecodeNextFrame());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    int frames = 5;
+    while (dec.DecodeNextFrame())
+        ++frames;
+    EXPECT_LT(frames, 150);
+    EXPECT_FALSE(dec.AtEnd());
+    EXPECT_TRUE(dec.errorText().contains(path)) << dec.errorText().toStdString();
+    EXPECT_FALSE(dec.DecodeNextFrame());
+    EXPECT_FALSE(dec.AtEnd());
+    // What is left of the file reads from the start again.
+    ASSERT_TRUE(dec.Seek(0));
+    ASSERT_TRUE(dec.DecodeNextFrame());
+    EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
+}
+
 // Cut short or overwritten in the middle: whatever can be read is read,
 // then the end is reported; nothing crashes or hangs.
 TEST_F(DecoderTest, DamagedFilesNeverCrash)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -798,6 +799,72 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
         EXPECT_TRUE(rec.terminations[1].finished);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("doomed.avi"))));
         EXPECT_EQ(DecodeAll(Path(QStringLiteral("after.avi"))).size(), 25u);
+    }
+}
+
+// An input that can no longer be read while the task runs is no end of the
+// input: the task fails with the file and the frame, and the next one runs.
+TEST_F(EncoderJobTest, InputThatBecomesUnreadableMidRunFailsTheTask)
+{
+    ClipSpec spec;
+    spec.frames = 150;
+    struct Case {
+        const char* name;
+        bool join;  // the second piece of a join is removed; else the file is cut to half
+    };
+    for (const Case& c : {Case{"removed join piece", true}, Case{"cut while read", false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir here;
+        const QString first = MakeTestClip(here.path(), QStringLiteral("first.mpg"), spec);
+        const QString second = c.join ? MakeTestClip(here.path(), QStringLiteral("second.mpg"), spec) : QString();
+        const QString fine = MakeTestClip(here.path(), QStringLiteral("fine.mpg"));
+        const QString victim = c.join ? second : first;
+        EncoderJob job;
+        JobRecorder rec(job);
+        int t = job.AddTask(first);
+        ASSERT_GE(t, 0) << job.lastError().toStdString();
+        if (c.join) {
+            ASSERT_TRUE(job.AddInputFile(t, second)) << job.lastError().toStdString();
+        }
+        OutputOptions o = Clean();
+        o.videoHook = true;
+        ASSERT_TRUE(job.SetOutputFile(t, here.filePath(QStringLiteral("out.avi")), o)) << job.lastError().toStdString();
+        t = job.AddTask(fine);
+        ASSERT_TRUE(job.SetOutputFile(t, here.filePath(QStringLiteral("fine.avi")), o));
+        // At the first frame the reader is a few frames ahead, far from the
+        // second piece and from the middle of the file.
+        std::atomic<bool> done{false};
+        job.SetFrameHook([&](int task, QImage&, int number, int64_t) {
+            if (task != 0 || number != 0 || done.exchange(true))
+                return;
+            if (c.join) {
+                QFile::remove(victim);
+            } else {
+                QFile f(victim);
+                f.resize(f.size() / 2);
+            }
+        });
+        ASSERT_TRUE(job.Start(1));
+        ASSERT_TRUE(WaitForEnd(rec));
+        ASSERT_EQ(rec.terminations.size(), 3u);
+        const Termination& failed = rec.terminations[0];
+        EXPECT_TRUE(failed.error);
+        EXPECT_FALSE(failed.finished);
+        EXPECT_TRUE(failed.message.contains(victim)) << failed.message.toStdString();
+        const QRegularExpression frame(QStringLiteral("at frame (\\d+)"));
+        const QRegularExpressionMatch m = frame.match(failed.message);
+        ASSERT_TRUE(m.hasMatch()) << failed.message.toStdString();
+        // Where the reading stopped: the end of the first piece, or about the middle.
+        const int at = m.captured(1).toInt();
+        if (c.join) {
+            EXPECT_TRUE(at > 140 && at <= 150) << at;  // less the pictures inside the decoder
+        } else {
+            EXPECT_TRUE(at > 20 && at < 150) << at;
+        }
+        // The part written so far stays, readable.
+        EXPECT_GT(DecodeAll(here.filePath(QStringLiteral("out.avi"))).size(), 0u);
+        EXPECT_TRUE(rec.terminations[1].finished);
+        EXPECT_FALSE(rec.terminations[1].error);
     }
 }
 

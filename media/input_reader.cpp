@@ -1,0 +1,200 @@
+#include "media/input_reader.h"
+
+#include "services/log.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A seek is checked on at most this much input before it counts as failed.
+constexpr int64_t kPeekBytes = 64 * 1024 * 1024;
+constexpr int64_t kFirstStepBackUs = 1000000;
+constexpr int64_t kReorderMarginUs = 500000;
+
+}  // namespace
+
+InputReader::~InputReader()
+{
+    DropKept();
+}
+
+void InputReader::Reset(AVFormatContext* input)
+{
+    DropKept();
+    input_ = input;
+    errorText_.clear();
+    errorFile_.clear();
+}
+
+void InputReader::WatchFiles(const QStringList& paths)
+{
+    watched_.clear();
+    for (const QString& p : paths)
+        watched_.push_back({p, QFileInfo(p).size()});
+}
+
+void InputReader::DropKept()
+{
+    for (AVPacket* p : kept_)
+        av_packet_free(&p);
+    kept_.clear();
+}
+
+int InputReader::Read(AVPacket* packet)
+{
+    if (!kept_.empty()) {
+        AVPacket* p = kept_.front();
+        kept_.pop_front();
+        av_packet_move_ref(packet, p);
+        av_packet_free(&p);
+        return 0;
+    }
+    return ReadRaw(packet);
+}
+
+int InputReader::ReadRaw(AVPacket* packet)
+{
+    errorText_.clear();
+    errorFile_.clear();
+    if (!input_)
+        return AVERROR_EOF;
+    int ret = av_read_frame(input_, packet);
+    if (ret >= 0 || ret == AVERROR(EAGAIN))
+        return ret;
+    // Many demuxers report a failed read of their file as its end; the I/O
+    // context keeps the real error.
+    if (ret == AVERROR_EOF && input_->pb && input_->pb->error < 0 && input_->pb->error != AVERROR_EOF)
+        ret = input_->pb->error;
+    if (ret == AVERROR_EOF || ret == AVERROR_INVALIDDATA) {
+        // The end as the file is now: it is the file's own end unless the
+        // file became shorter while it was read.
+        for (const Watched& w : watched_) {
+            const QFileInfo now(w.path);
+            if (now.exists() && now.size() < w.size) {
+                errorFile_ = w.path;
+                errorText_ = QStringLiteral("the file became shorter while it was read");
+                return AVERROR(EIO);
+            }
+        }
+        // A file damaged at its end: what could be read is kept, as the
+        // command line does.
+        if (ret == AVERROR_INVALIDDATA)
+            LogMessage(QStringLiteral("Reading %1 stopped at damaged data").arg(QString::fromUtf8(input_->url)));
+        return AVERROR_EOF;
+    }
+    errorText_ = av::ErrorText(ret);
+    for (const Watched& w : watched_) {
+        if (!QFileInfo::exists(w.path)) {
+            errorFile_ = w.path;
+            break;
+        }
+    }
+    return ret;
+}
+
+int64_t InputReader::KeyTime(const AVPacket* p) const
+{
+    if (p->pts != AV_NOPTS_VALUE)
+        return p->pts;
+    if (p->dts == AV_NOPTS_VALUE)
+        return AV_NOPTS_VALUE;
+    // Only the decoding time (MPEG streams after a seek): the picture shows
+    // up to a few frames later, so it counts as this much later.
+    return p->dts + av_rescale_q(kReorderMarginUs, AV_TIME_BASE_Q, input_->streams[p->stream_index]->time_base);
+}
+
+bool InputReader::TimestampSeek(int64_t ts)
+{
+    return avformat_seek_file(input_, -1, std::numeric_limits<int64_t>::min(), ts, ts, 0) >= 0 ||
+           av_seek_frame(input_, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+}
+
+bool InputReader::ByteRewind()
+{
+    // Not every container allows it (those with an index refuse); those that
+    // do start over exactly where their data begins.
+    return av_seek_frame(input_, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+int64_t InputReader::PeekKeyFrame(int stream, int64_t limit)
+{
+    int64_t bytes = 0;
+    av::PacketPtr pkt = av::MakePacket();
+    int again = 0;
+    while (bytes < kPeekBytes) {
+        const int ret = ReadRaw(pkt.get());
+        if (ret == AVERROR(EAGAIN) && ++again < 100)
+            continue;
+        if (ret < 0)
+            return AV_NOPTS_VALUE;
+        bytes += pkt->size;
+        if (pkt->stream_index == stream) {
+            if (pkt->flags & AV_PKT_FLAG_KEY) {
+                const int64_t t = KeyTime(pkt.get());
+                kept_.push_back(av_packet_clone(pkt.get()));
+                av_packet_unref(pkt.get());
+                return t;
+            }
+            // Pictures before the first key frame cannot be decoded. Once
+            // one is decoded after the limit, no key frame at or before it
+            // can follow.
+            const int64_t dts = pkt->dts;
+            av_packet_unref(pkt.get());
+            if (dts != AV_NOPTS_VALUE && dts > limit)
+                return dts;
+            continue;
+        }
+        kept_.push_back(av_packet_clone(pkt.get()));
+        av_packet_unref(pkt.get());
+    }
+    return AV_NOPTS_VALUE;
+}
+
+bool InputReader::Seek(int64_t us, int stream)
+{
+    DropKept();
+    if (!input_)
+        return false;
+    const int64_t start = input_->start_time != AV_NOPTS_VALUE ? input_->start_time : 0;
+    const int64_t target = std::max<int64_t>(us, 0) + start;
+    if (stream < 0 || stream >= int(input_->nb_streams))
+        return TimestampSeek(target) || (us <= 0 && ByteRewind());
+
+    const AVStream* st = input_->streams[stream];
+    // Rounded down: in a coarse time base a key frame just after the time
+    // must not pass for one at it.
+    int64_t goal = av_rescale_q_rnd(target, AV_TIME_BASE_Q, st->time_base, AV_ROUND_DOWN);
+    if (st->start_time != AV_NOPTS_VALUE)
+        goal = std::max(goal, st->start_time);
+    // Seek, then check on the packets; go back 1 s, 2 s, 4 s ... when the
+    // key frame found lies after the goal, or none was found (a search that
+    // landed past the stream's last picture).
+    for (int64_t back = 0; target - back > start; back = back ? back * 2 : kFirstStepBackUs) {
+        DropKept();
+        if (!TimestampSeek(target - back))
+            continue;
+        const int64_t key = PeekKeyFrame(stream, goal);
+        if (key != AV_NOPTS_VALUE && key <= goal)
+            return true;
+    }
+    // From the start: its first key frame is the place for any time before it.
+    DropKept();
+    if (TimestampSeek(start)) {
+        const int64_t key = PeekKeyFrame(stream, goal);
+        if (key != AV_NOPTS_VALUE && key <= goal)
+            return true;
+    }
+    // The timestamp search of MPEG streams may miss the start: begin again at
+    // the first byte where the container allows it.
+    DropKept();
+    if (ByteRewind()) {
+        PeekKeyFrame(stream, std::numeric_limits<int64_t>::max());
+        return true;
+    }
+    // No key frame could be told apart (a stream that marks none): a plain
+    // seek is the best there is.
+    DropKept();
+    return TimestampSeek(target);
+}
