@@ -81,9 +81,20 @@ void TProfileCatalogue::AppendUserProfiles(const IniFile& user)
     }
 }
 
-int TProfileCatalogue::SaveProfileAs(const QString& userIniPath, const TTree& entry, const QString& name,
+int TProfileCatalogue::SaveProfileAs(const QString& userIniPath, const TTree& entry, const QString& typedName,
                                     QString* error)
 {
+    // The file is rewritten whole from what can be read of it: a file that
+    // is there but cannot be read would come out with every slot empty.
+    if (QFile probe(userIniPath); probe.exists() && !probe.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Unable to write to ") + userIniPath;
+        return -1;
+    }
+    // A line break in the name would start lines of its own in the file
+    // (another slot's keys, a section of its own).
+    QString name = typedName;
+    name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const IniFile user(userIniPath);
     // The values of the slots as they stand, each moved down one; the
     // twentieth falls off. Texts are copied unchanged, so a frame rate such

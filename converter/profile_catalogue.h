@@ -42,10 +42,11 @@ public:
     // Saves entry's settings as a new user profile named name: every User.ini
     // slot moves down one (the twentieth is lost), "Save_1" gets the new one,
     // and a record is appended here. The file is replaced in one write, so a
-    // failure leaves it as it was. Returns the new record's index, or -1 (with
-    // *error "Unable to write to <path>") when the file could not be written;
-    // the catalogue is then unchanged. entry.ProfileIndex must be a catalogue
-    // profile.
+    // failure leaves it as it was. Line breaks in name are stored as blanks.
+    // Returns the new record's index, or -1 (with *error "Unable to write to
+    // <path>") when the file could not be written, or is there but cannot be
+    // read; the catalogue is then unchanged. entry.ProfileIndex must be a
+    // catalogue profile.
     int SaveProfileAs(const QString& userIniPath, const TTree& entry, const QString& name, QString* error);
 
 private:

@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -136,11 +137,14 @@ void TForm_Main::WireMenus()
     for (QAction* a : {m.Crop, m.AddCrop})
         connect(a, &QAction::triggered, this, &TForm_Main::EditCrop);
     for (QAction* a : {m.Information, m.PopupInformation})
-        connect(a, &QAction::triggered, this, &TForm_Main::informationRequested);
-    connect(m.Merge, &QAction::triggered, this, &TForm_Main::mergeRequested);
-    connect(m.ProfileSettings, &QAction::triggered, this, &TForm_Main::advancedRequested);
-    connect(m.Preferences, &QAction::triggered, this, &TForm_Main::preferencesRequested);
-    connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::runRequested);
+        connect(a, &QAction::triggered, this, &TForm_Main::RequestInformation);
+    connect(m.Merge, &QAction::triggered, this, &TForm_Main::RequestMerge);
+    connect(m.ProfileSettings, &QAction::triggered, this, &TForm_Main::RequestAdvanced);
+    connect(m.Preferences, &QAction::triggered, this, [this] {
+        if (Answered(QMetaMethod::fromSignal(&TForm_Main::preferencesRequested), QStringLiteral("Preferences")))
+            emit preferencesRequested();
+    });
+    connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::RequestRun);
     connect(m.Help, &QAction::triggered, this, [this] {
         const QString help = ProgramDir() + QStringLiteral("help/index.html");
         if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
@@ -172,10 +176,10 @@ void TForm_Main::WireQueue()
     connect(q.Clip_Button, &QPushButton::clicked, this, &TForm_Main::EditClip);
     connect(q.Crop_Button, &QPushButton::clicked, this, &TForm_Main::EditCrop);
     connect(&p, &QueuePresenter::editRowAdded, q.tree(), &QTreeView::expand);
-    connect(q.Merge_Button, &QPushButton::clicked, this, &TForm_Main::mergeRequested);
-    connect(o.Advanced_Button, &QPushButton::clicked, this, &TForm_Main::advancedRequested);
+    connect(q.Merge_Button, &QPushButton::clicked, this, &TForm_Main::RequestMerge);
+    connect(o.Advanced_Button, &QPushButton::clicked, this, &TForm_Main::RequestAdvanced);
     connect(o.SaveProfile_Button, &QPushButton::clicked, this, &TForm_Main::SaveProfileAs);
-    connect(o.RUN_Button, &QAbstractButton::clicked, this, &TForm_Main::runRequested);
+    connect(o.RUN_Button, &QAbstractButton::clicked, this, &TForm_Main::RequestRun);
     connect(o.bar(), &ProfileBar::pressed, this, [this] { OpenProfileMenu(true); });
 
     connect(q.tree(), &QueueView::pathsDropped, this, [this](const QStringList& paths) {
@@ -295,22 +299,56 @@ void TForm_Main::EditEffect()
         return;
     }
     const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Effect);
-    if (entry.isValid())
+    if (entry.isValid() && Answered(QMetaMethod::fromSignal(&TForm_Main::effectRequested), QStringLiteral("Effects")))
         emit effectRequested(entry);
 }
 
 void TForm_Main::EditClip()
 {
     const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Clip);
-    if (entry.isValid())
+    if (entry.isValid() && Answered(QMetaMethod::fromSignal(&TForm_Main::clipRequested), QStringLiteral("Clip")))
         emit clipRequested(entry);
 }
 
 void TForm_Main::EditCrop()
 {
     const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Crop);
-    if (entry.isValid())
+    if (entry.isValid() && Answered(QMetaMethod::fromSignal(&TForm_Main::cropRequested), QStringLiteral("Crop")))
         emit cropRequested(entry);
+}
+
+bool TForm_Main::Answered(const QMetaMethod& request, const QString& function)
+{
+    // A command whose window is not part of this build yet says so rather
+    // than doing nothing.
+    if (isSignalConnected(request))
+        return true;
+    ShowTips(this, QStringLiteral("The %1 function is not available yet.").arg(function));
+    return false;
+}
+
+void TForm_Main::RequestInformation()
+{
+    if (Answered(QMetaMethod::fromSignal(&TForm_Main::informationRequested), QStringLiteral("Information")))
+        emit informationRequested();
+}
+
+void TForm_Main::RequestAdvanced()
+{
+    if (Answered(QMetaMethod::fromSignal(&TForm_Main::advancedRequested), QStringLiteral("Profile Settings")))
+        emit advancedRequested();
+}
+
+void TForm_Main::RequestMerge()
+{
+    if (Answered(QMetaMethod::fromSignal(&TForm_Main::mergeRequested), QStringLiteral("Merge")))
+        emit mergeRequested();
+}
+
+void TForm_Main::RequestRun()
+{
+    if (Answered(QMetaMethod::fromSignal(&TForm_Main::runRequested), QStringLiteral("Conversion")))
+        emit runRequested();
 }
 
 void TForm_Main::OpenLink(const char* key, const QString& fallback)

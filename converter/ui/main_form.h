@@ -21,6 +21,7 @@ class OutputPanel;
 class ProfileMenu;
 class QueuePanel;
 class QueueProber;
+class QMetaMethod;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -80,6 +81,13 @@ private:
     void RebuildRecent();
     void RebuildUserDefined();
     void OpenLink(const char* key, const QString& fallback);
+    // True when some part of the program answers the request signal;
+    // otherwise the user is told that function is not available yet.
+    bool Answered(const QMetaMethod& request, const QString& function);
+    void RequestInformation();
+    void RequestAdvanced();
+    void RequestMerge();
+    void RequestRun();
 
     QuorvaneDocument doc_;
     std::unique_ptr<QueueProber> ownProber_;

@@ -20,8 +20,8 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window)
 {
     QMenuBar* bar = window->menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    AddFiles = Add(file, "AddFiles1", QStringLiteral("Add Files..."), QKeySequence::Open);
-    AddFolder = Add(file, "AddFolder1", QStringLiteral("Add Folder..."));
+    AddFiles = Add(file, "AddFiles1", QStringLiteral("Add Files"), QKeySequence::Open);
+    AddFolder = Add(file, "AddFolder1", QStringLiteral("Add Folder"));
     file->addSeparator();
     Remove = Add(file, "Remove1", QStringLiteral("Remove"), QKeySequence::Delete);
     Clear = Add(file, "Clear1", QStringLiteral("Clear"));

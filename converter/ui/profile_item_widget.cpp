@@ -47,7 +47,7 @@ void ProfileItemWidget::paintEvent(QPaintEvent*)
     }
     p.fillRect(r, background);
     p.fillRect(QRect(r.left(), r.top(), 40, r.height()), Qt::white);
-    p.drawPixmap(r.left() + 4, r.top() + 1, ProfileIcon(iconName_));
+    p.drawPixmap(r.left() + 4, r.top(), ProfileIcon(iconName_));
 
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
@@ -55,14 +55,16 @@ void ProfileItemWidget::paintEvent(QPaintEvent*)
     font.setUnderline(true);
     p.setFont(font);
     p.setPen(text);
-    p.drawText(QRect(r.left() + 43, r.top(), r.width() - 48, 17), Qt::AlignLeft | Qt::AlignVCenter, name_);
+    p.drawText(QRect(r.left() + 43, r.top(), r.width() - 48, 17), Qt::AlignLeft | Qt::AlignTop, name_);
     if (!description_.isEmpty()) {
         font.setBold(false);
         font.setUnderline(false);
         font.setPixelSize(11);
         p.setFont(font);
-        const QRect area(QPoint(r.left() + 43, r.top() + 15), QPoint(r.right() - 5, r.bottom() - 15 + 12));
-        p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, description_);
+        // The lines may reach into the bottom inset rather than lose their
+        // descenders.
+        const QRect area(QPoint(r.left() + 43, r.top() + 15), QPoint(r.right() - 5, r.bottom() - 15));
+        p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, description_);
     }
 }
 

@@ -8,11 +8,14 @@
 
 namespace {
 
+// Category entries are 130 × 20; a highlighted one keeps a white strip of
+// 22 pixels under its icon (22 / 130 of the width).
 const char* const kEntryStyle =
     "QMenu { background: white; border: 1px solid rgb(170,182,196); padding: 1px; }"
-    "QMenu::item { background: white; color: rgb(40,61,81); height: 20px; min-width: 86px;"
-    " padding: 0px 18px 0px 2px; font-family: Tahoma; }"
-    "QMenu::item:selected { background: rgb(40,118,212); color: white; }"
+    "QMenu::item { background: white; color: rgb(40,61,81); height: 20px; width: 118px;"
+    " padding: 0px 10px 0px 2px; font-family: Tahoma; }"
+    "QMenu::item:selected { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+    " stop:0 white, stop:0.1690 white, stop:0.1695 rgb(40,118,212), stop:1 rgb(40,118,212)); }"
     "QMenu::icon { padding-left: 4px; }";
 const char* const kItemsStyle = "QMenu { background: white; border: 1px solid rgb(170,182,196); padding: 1px; }";
 

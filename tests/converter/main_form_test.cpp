@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(FormFixture, ProfileMenuItemsAreSizedByTheirDescription)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->size(), QSize(430, heights[k])) << k;
     }
+}
+
+TEST_F(FormFixture, CategoryEntriesAre130By20WithAWhiteStripWhenHighlighted)
+{
+    QMenu* menu = form->profileMenu().menu();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (QAction* entry : menu->actions())
+        EXPECT_EQ(menu->actionGeometry(entry).size(), QSize(130, 20)) << entry->text().toStdString();
+    QAction* audio = form->profileMenu().Entry(2)->menuAction();
+    menu->setActiveAction(audio);
+    const QRect r = menu->actionGeometry(audio);
+    const QImage shot = menu->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(r.left() + 1, r.top() + 1), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(r.left() + 21, r.bottom() - 1), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(r.left() + 23, r.top() + 1), QColor(40, 118, 212));
+    EXPECT_EQ(shot.pixelColor(r.right() - 1, r.bottom() - 1), QColor(40, 118, 212));
+    menu->hide();
+}
+
+TEST_F(FormFixture, AProfileItemDrawsItsPictureFromItsTop)
+{
+    ProfileItemWidget* w = form->profileMenu().ItemWidget("C2");
+    ASSERT_NE(w, nullptr);
+    const QImage shot = w->grab().toImage();
+    // The 32 × 24 picture stands at (4, 0) in the white strip: its rim on row
+    // 0, white again from row 24.
+    EXPECT_NE(shot.pixelColor(20, 0), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(20, 24), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(2, 30), QColor(Qt::white));
 }
 
 TEST_F(FormFixture, ChoosingAProfileAppliesItAndRemembersIt)
@@ -247,6 +278,71 @@ TEST_F(FormFixture, TheEffectCommandNeedsTheOldFilmClip)
     form->queuePanel().Effect_Button->click();
     ASSERT_EQ(effect.size(), 1);
     EXPECT_EQ(effect[0][0].value<QModelIndex>(), form->document().Queue.EntryIndex(0));
+}
+
+TEST_F(FormFixture, CommandsWithoutTheirWindowSaySoInATip)
+{
+    Add({"/v/a.avi"});
+    ClipSpec spec;
+    spec.frames = 3;
+    spec.audio = false;
+    spec.format = "avi";
+    QDir().mkpath(dir.file("data"));
+    MakeTestClip(dir.file("data"), "oldfilm.dat", spec);
+    MainMenus& m = form->menus();
+    TForm_Main* f = form.get();
+    struct Case {
+        QAction* command;
+        const char* function;
+        std::function<void()> cut;          // leaves the request unanswered
+        std::function<QSignalSpy*()> spy;   // answers it
+    };
+    auto cutAll = [f](auto signal) { return [f, signal] { QObject::disconnect(f, signal, nullptr, nullptr); }; };
+    auto spyOn = [f](auto signal) { return [f, signal] { return new QSignalSpy(f, signal); }; };
+    const Case cases[] = {
+        {m.Effects, "Effects", cutAll(&TForm_Main::effectRequested), spyOn(&TForm_Main::effectRequested)},
+        {m.Clip, "Clip", cutAll(&TForm_Main::clipRequested), spyOn(&TForm_Main::clipRequested)},
+        {m.Crop, "Crop", cutAll(&TForm_Main::cropRequested), spyOn(&TForm_Main::cropRequested)},
+        {m.Merge, "Merge", cutAll(&TForm_Main::mergeRequested), spyOn(&TForm_Main::mergeRequested)},
+        {m.Information, "Information", cutAll(&TForm_Main::informationRequested),
+         spyOn(&TForm_Main::informationRequested)},
+        {m.ProfileSettings, "Profile Settings", cutAll(&TForm_Main::advancedRequested),
+         spyOn(&TForm_Main::advancedRequested)},
+        {m.Preferences, "Preferences", cutAll(&TForm_Main::preferencesRequested),
+         spyOn(&TForm_Main::preferencesRequested)},
+        {m.StartConversion, "Conversion", cutAll(&TForm_Main::runRequested), spyOn(&TForm_Main::runRequested)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.command->isEnabled()) << c.function;
+        c.cut();
+        prompts.prompt().asked.clear();
+        c.command->trigger();
+        ASSERT_EQ(prompts.prompt().asked.size(), 1) << c.function;
+        EXPECT_EQ(prompts.prompt().asked[0].caption, "Tips");
+        EXPECT_EQ(prompts.prompt().asked[0].text,
+                  QStringLiteral("The %1 function is not available yet.").arg(QLatin1String(c.function)));
+        std::unique_ptr<QSignalSpy> spy(c.spy());
+        prompts.prompt().asked.clear();
+        c.command->trigger();
+        EXPECT_EQ(spy->size(), 1) << c.function;
+        EXPECT_TRUE(prompts.prompt().asked.isEmpty()) << c.function;
+    }
+}
+
+TEST_F(FormFixture, MenuCommandsCarryTheirCaptions)
+{
+    MainMenus& m = form->menus();
+    const std::pair<QAction*, const char*> captions[] = {
+        {m.AddFiles, "Add Files"},          {m.AddFolder, "Add Folder"},   {m.Remove, "Remove"},
+        {m.Clear, "Clear"},                 {m.SelectAll, "Select All"},   {m.CheckAll, "Check All"},
+        {m.UncheckAll, "Uncheck All"},      {m.Information, "Information"}, {m.AddProfile, "Add Profile"},
+        {m.SaveProfileAs, "Save profile as..."}, {m.ProfileSettings, "Profile Settings"},
+        {m.Effects, "Effects"},             {m.Clip, "Clip"},              {m.Crop, "Crop"},
+        {m.Merge, "Merge"},                 {m.Preferences, "Preferences..."}, {m.StartConversion, "Start Conversion"},
+        {m.Exit, "Exit"},                   {m.ChangeProfile, "Change Profile"}, {m.AddEffect, "Add Effect"},
+        {m.AddClip, "Add Clip"},            {m.AddCrop, "Add Crop"}};
+    for (const auto& [action, caption] : captions)
+        EXPECT_EQ(action->text(), QLatin1String(caption));
 }
 
 TEST_F(FormFixture, DroppedFilesAndFoldersAreAdded)

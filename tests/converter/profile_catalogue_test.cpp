@@ -6,7 +6,9 @@
 #include "services/ini_file.h"
 #include "tests/converter/catalogue_test_support.h"
 #include "tests/support/temp_program_dir.h"
+#include "tests/support/unprivileged.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,45 @@ TEST_F(CatalogueFixture, UnwritableUserIniLeavesEverythingAsItWas)
     EXPECT_EQ(error, "Unable to write to " + blocked);
     EXPECT_EQ(catalogue.size(), 10);
     EXPECT_EQ(catalogue.UserSlotRecord(0), -1);
+}
+
+TEST_F(CatalogueFixture, ANameWithLineBreaksStaysInItsSlot)
+{
+    QString error;
+    ASSERT_EQ(catalogue.SaveProfileAs(userIni(), EntryWith(1, 25), "older", &error), 10);
+    ASSERT_EQ(catalogue.SaveProfileAs(userIni(), EntryWith(2, 25), "two\r\nlines\n[Save_2]\nIndex=0\nName=evil",
+                                      &error),
+              11);
+    EXPECT_EQ(catalogue.at(11).Name, "two  lines [Save_2] Index=0 Name=evil");
+    TProfileCatalogue restarted;
+    ASSERT_TRUE(restarted.LoadCatalogue(dir.path(), &error));
+    ASSERT_EQ(restarted.size(), 12);
+    EXPECT_EQ(restarted.at(10).Name, "two  lines [Save_2] Index=0 Name=evil");
+    EXPECT_EQ(restarted.at(10).FileExt, catalogue.at(2).FileExt);
+    EXPECT_EQ(restarted.at(11).Name, "older");
+}
+
+TEST_F(CatalogueFixture, AUserIniThatCannotBeReadIsNotEmptiedBySaving)
+{
+    QString error;
+    ASSERT_EQ(catalogue.SaveProfileAs(userIni(), EntryWith(1, 25), "kept", &error), 10);
+    QFile file(userIni());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    // Writable by everyone in a folder everyone may write, readable by no one.
+    QFile::setPermissions(userIni(), QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString failure = RunUnprivileged([&] {
+        QString e;
+        return catalogue.SaveProfileAs(userIni(), EntryWith(2, 25), "new", &e) < 0 ? e : QStringLiteral("saved");
+    });
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(userIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(failure, "Unable to write to " + userIni());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(CatalogueFixture, ChoosingAProfileMovesTheRecentList)
