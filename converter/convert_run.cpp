@@ -62,7 +62,9 @@ TConvertRun::TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* par
     joinTimer_.setSingleShot(true);
     connect(&joinTimer_, &QTimer::timeout, this, &TConvertRun::StartJoinPhase);
     connect(job_.get(), &EncoderJob::progress, this, &TConvertRun::OnProgress);
-    connect(job_.get(), &EncoderJob::termination, this, &TConvertRun::OnTermination);
+    connect(job_.get(), &EncoderJob::termination, this, [this](int task, bool finished, const MediaError& error) {
+        OnTermination(task, finished, error.IsError(), error.message);
+    });
     connect(job_.get(), &EncoderJob::preview, this, [this](const QImage& picture) {
         if (running_)
             emit previewFrame(picture);
