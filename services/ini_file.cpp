@@ -3,31 +3,76 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringList>
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
-// One line of the file: its bytes as they stand (written back untouched
-// unless the line itself changes) and its text for matching.
-struct Line {
-    QByteArray raw;
-    QString text;
+// The file as its bytes: a leading byte-order mark (kept, but part of no
+// line) and the lines without their ends.
+struct IniText {
+    QByteArray bom;
+    QList<QByteArray> lines;
 };
 
-// Lines are UTF-8; a line that is not (a file written in a Latin code page)
-// is read as Latin-1, so its bytes survive the next write unchanged. A
-// leading byte-order mark is skipped for matching and kept in the file.
-QString LineText(const QByteArray& raw)
+// Text of one field (a section name, a key, a value): UTF-8 when its bytes
+// are valid UTF-8, otherwise Latin-1 (a file written in a Latin code page).
+// Each field is decoded on its own, so writing a value never changes how
+// the key beside it reads, and a value written (always UTF-8) reads back as
+// written whatever the rest of its line holds.
+QString Decode(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(raw);
+    // A mark at the start of a value is a character of it, not a mark; a
+    // sequence cut at the end is an error, not the start of more to come.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(raw);
+        text = QString::fromLatin1(bytes);
     return text;
 }
 
+// A line as the profile format reads it. Only ASCII marks ('[', ']', '=',
+// ';', '#') give a line its meaning, and they are looked for in the bytes:
+// none of them can be part of a UTF-8 sequence, and they are the same bytes
+// in Latin-1.
+struct LineView {
+    enum Kind { Other, Section, Pair } kind = Other;
+    QString name; // section name, or key
+    QString value;
+    qsizetype valueAt = 0; // byte offset of the value in the line
+};
+
+LineView Classify(const QByteArray& raw)
+{
+    LineView v;
+    const QByteArray t = raw.trimmed();
+    if (t.startsWith('[')) {
+        // The name runs to the last "]", so a comment after the bracket
+        // does not matter. A line starting with "[" is never a pair, also
+        // without a "]": no value written into it could make it a header.
+        const qsizetype close = t.lastIndexOf(']');
+        if (close > 0) {
+            v.kind = LineView::Section;
+            v.name = Decode(QByteArrayView(t).sliced(1, close - 1)).trimmed();
+        }
+        return v;
+    }
+    if (t.startsWith(';') || t.startsWith('#'))
+        return v;
+    const qsizetype eq = raw.indexOf('=');
+    if (eq < 0)
+        return v;
+    v.kind = LineView::Pair;
+    v.name = Decode(QByteArrayView(raw).first(eq)).trimmed();
+    v.value = Decode(QByteArrayView(raw).sliced(eq + 1)).trimmed();
+    v.valueAt = eq + 1;
+    return v;
+}
+
 // *readable is false when the file exists but cannot be read.
-QList<Line> ReadLines(const QString& path, bool* readable = nullptr)
+IniText ReadText(const QString& path, bool* readable = nullptr)
 {
     QFile f(path);
     if (readable)
@@ -38,52 +83,17 @@ QList<Line> ReadLines(const QString& path, bool* readable = nullptr)
         return {};
     }
     QByteArray data = f.readAll();
+    IniText text;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        text.bom = data.first(3);
+        data.remove(0, 3);
+    }
     data.replace("\r\n", "\n");
     data.replace('\r', '\n');
-    QList<QByteArray> raws = data.split('\n');
-    if (!raws.isEmpty() && raws.last().isEmpty())
-        raws.removeLast();
-    QList<Line> lines;
-    lines.reserve(raws.size());
-    for (const QByteArray& raw : raws)
-        lines.append({raw, LineText(raw)});
-    return lines;
-}
-
-Line NewLine(const QString& text)
-{
-    return {text.toUtf8(), text};
-}
-
-// "[name]" with surrounding blanks; returns the name or a null string. Text
-// after the closing bracket (a comment) does not matter, as in any profile
-// file: the name runs to the last "]" of the line.
-QString SectionName(const QString& line)
-{
-    const QString t = line.trimmed();
-    const int close = t.lastIndexOf(QLatin1Char(']'));
-    if (t.startsWith(QLatin1Char('[')) && close > 0)
-        return t.mid(1, close - 1).trimmed();
-    return {};
-}
-
-bool IsComment(const QString& line)
-{
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'));
-}
-
-// Splits "key=value" at the first '='; false for lines that are not pairs.
-bool SplitPair(const QString& line, QString* key, QString* value)
-{
-    if (IsComment(line))
-        return false;
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return false;
-    *key = line.left(eq).trimmed();
-    *value = line.mid(eq + 1).trimmed();
-    return true;
+    text.lines = data.split('\n');
+    if (!text.lines.isEmpty() && text.lines.last().isEmpty())
+        text.lines.removeLast();
+    return text;
 }
 
 bool SameName(const QString& a, const QString& b)
@@ -91,25 +101,68 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Names a line can hold so that they read back: no line break anywhere, and
+// a key that is not empty, has no "=" and does not start like a header or a
+// comment.
+bool StorableSection(const QString& section)
+{
+    return !section.contains(QLatin1Char('\n')) && !section.contains(QLatin1Char('\r'));
+}
+
+bool StorableKey(const QString& key)
+{
+    return !key.isEmpty() && StorableSection(key) && !key.contains(QLatin1Char('=')) &&
+           !key.startsWith(QLatin1Char('[')) && !key.startsWith(QLatin1Char(';')) &&
+           !key.startsWith(QLatin1Char('#'));
+}
+
 bool ParseInteger(const QString& text, int* out)
 {
     QString t = text.trimmed();
+    int base = 10;
+    bool negate = false;
+    if (t.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        t = t.mid(1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t = t.mid(2);
+    } else if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        negate = true;
+        t = t.mid(3);
+    }
+    // Wide enough that negating and the range test cannot overflow.
     bool ok = false;
-    int v = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toInt(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toInt(&ok, 16);
-    else if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive))
-        v = -t.mid(3).toInt(&ok, 16);
-    else
-        v = t.toInt(&ok, 10);
-    if (ok)
-        *out = v;
-    return ok;
+    qlonglong v = t.toLongLong(&ok, base);
+    if (!ok || v == LLONG_MIN)
+        return false;
+    if (negate)
+        v = -v;
+    if (v < INT_MIN || v > INT_MAX)
+        return false;
+    *out = int(v);
+    return true;
 }
 
-}  // namespace
+// Replaces the file through a temporary file and a rename. Unbuffered, so a
+// write the disk refuses (no space left) fails here: a buffered QSaveFile
+// loses that failure in its final flush and commits an empty file. Synced
+// before the rename, so the old file is replaced only by a whole new one.
+bool ReplaceFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (out.write(data) != data.size())
+        return false; // the temporary file goes with `out`
+    // A file system that cannot sync at all is no reason to refuse.
+    if (::fsync(out.handle()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
+        return false;
+    return out.commit();
+}
+
+} // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
@@ -118,17 +171,15 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     // Only the first section of that name counts, as for the writes: a key
     // in a later duplicate is not seen.
     bool inSection = false;
-    for (const Line& line : ReadLines(path_)) {
-        const QString name = SectionName(line.text);
-        if (!name.isNull()) {
+    for (const QByteArray& line : ReadText(path_).lines) {
+        const LineView v = Classify(line);
+        if (v.kind == LineView::Section) {
             if (inSection)
                 break;
-            inSection = SameName(name, section);
-            continue;
+            inSection = SameName(v.name, section.trimmed());
+        } else if (inSection && v.kind == LineView::Pair && SameName(v.name, key.trimmed())) {
+            return v.value;
         }
-        QString k, v;
-        if (inSection && SplitPair(line.text, &k, &v) && SameName(k, key))
-            return v;
     }
     return def;
 }
@@ -149,9 +200,9 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) con
 
 bool IniFile::SectionExists(const QString& section) const
 {
-    for (const Line& line : ReadLines(path_)) {
-        const QString name = SectionName(line.text);
-        if (!name.isNull() && SameName(name, section))
+    for (const QByteArray& line : ReadText(path_).lines) {
+        const LineView v = Classify(line);
+        if (v.kind == LineView::Section && SameName(v.name, section.trimmed()))
             return true;
     }
     return false;
@@ -177,32 +228,40 @@ bool IniFile::EraseKey(const QString& section, const QString& key)
     return Update(section, key, nullptr);
 }
 
-bool IniFile::Update(const QString& section, const QString& key, const QString* value)
+bool IniFile::Update(const QString& wantedSection, const QString& wantedKey, const QString* value)
 {
     lastError_.clear();
-    // A value holding a line break would add lines of its own to the file.
-    QString clean;
-    if (value) {
-        clean = *value;
-        clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    bool readable = true;
-    QList<Line> lines = ReadLines(path_, &readable);
-    if (!readable) {
-        // Writing now would replace every other setting with this one.
+    const QString section = wantedSection.trimmed();
+    const QString key = wantedKey.trimmed();
+    const auto fail = [this] {
         lastError_ = QStringLiteral("Unable to write to %1").arg(path_);
         return false;
+    };
+    if (!StorableSection(section) || !StorableKey(key))
+        return fail();
+    // A value holding a line break would add lines of its own to the file.
+    QByteArray bytes;
+    if (value) {
+        QString clean = *value;
+        clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        bytes = clean.toUtf8();
     }
-    int sectionLine = -1;
-    int lastPairLine = -1;  // last non-blank line of the wanted section
-    int keyLine = -1;
+    bool readable = true;
+    IniText text = ReadText(path_, &readable);
+    if (!readable)
+        return fail(); // writing now would replace every other setting with this one
+    QList<QByteArray>& lines = text.lines;
+    qsizetype sectionLine = -1;
+    qsizetype lastPairLine = -1; // last non-blank line of the wanted section
+    qsizetype keyLine = -1;
+    qsizetype valueAt = 0;
     bool inSection = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString name = SectionName(lines[i].text);
-        if (!name.isNull()) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LineView v = Classify(lines[i]);
+        if (v.kind == LineView::Section) {
             if (inSection)
                 break;
-            inSection = SameName(name, section);
+            inSection = SameName(v.name, section);
             if (inSection) {
                 sectionLine = i;
                 lastPairLine = i;
@@ -211,11 +270,12 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
         }
         if (!inSection)
             continue;
-        if (!lines[i].text.trimmed().isEmpty())
+        if (!lines[i].trimmed().isEmpty())
             lastPairLine = i;
-        QString k, v;
-        if (keyLine < 0 && SplitPair(lines[i].text, &k, &v) && SameName(k, key))
+        if (keyLine < 0 && v.kind == LineView::Pair && SameName(v.name, key)) {
             keyLine = i;
+            valueAt = v.valueAt;
+        }
     }
 
     if (!value) {
@@ -223,29 +283,19 @@ bool IniFile::Update(const QString& section, const QString& key, const QString* 
             return true;
         lines.removeAt(keyLine);
     } else if (keyLine >= 0) {
-        // The key keeps its spelling and its bytes; "=" is one byte in
-        // UTF-8 and Latin-1 alike.
-        Line& line = lines[keyLine];
-        const QByteArray oldKey = line.raw.left(line.raw.indexOf('=')).trimmed();
-        line.raw = oldKey + '=' + clean.toUtf8();
-        line.text = LineText(line.raw);
+        // The key and whatever stands before the value keep their bytes.
+        lines[keyLine] = lines[keyLine].first(valueAt) + bytes;
     } else if (sectionLine >= 0) {
-        lines.insert(lastPairLine + 1, NewLine(key + QLatin1Char('=') + clean));
+        lines.insert(lastPairLine + 1, key.toUtf8() + '=' + bytes);
     } else {
-        if (!lines.isEmpty() && !lines.last().text.trimmed().isEmpty())
-            lines.append(NewLine(QString()));
-        lines.append(NewLine(QLatin1Char('[') + section + QLatin1Char(']')));
-        lines.append(NewLine(key + QLatin1Char('=') + clean));
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines.append(QByteArray());
+        lines.append('[' + section.toUtf8() + ']');
+        lines.append(key.toUtf8() + '=' + bytes);
     }
 
-    QSaveFile out(path_);
-    if (out.open(QIODevice::WriteOnly)) {
-        QByteArray data;
-        for (const Line& line : lines)
-            data += line.raw + '\n';
-        if (out.write(data) == data.size() && out.commit())
-            return true;
-    }
-    lastError_ = QStringLiteral("Unable to write to %1").arg(path_);
-    return false;
+    QByteArray data = text.bom;
+    for (const QByteArray& line : lines)
+        data += line + '\n';
+    return ReplaceFile(path_, data) || fail();
 }

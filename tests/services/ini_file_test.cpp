@@ -2,9 +2,12 @@
 #include "tests/support/unprivileged.h"
 #include "tests/support/temp_program_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <climits>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +128,73 @@ TEST(IniFile, OnlyTheFirstOfTwoSameSectionsCounts)
     EXPECT_TRUE(ReadAll(dir.file("Setup.ini")).startsWith("[Setup]\nSound=0\nUpdate=0\n[Other]"));
 }
 
+TEST(IniFile, IntegerForms)
+{
+    const struct {
+        const char* text;
+        int value;  // 7 is the default
+    } cases[] = {
+        {"12", 12}, {" -3 ", -3}, {"0x1F", 31}, {"$10", 16}, {"-0x10", -16},
+        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"-0x80000000", INT_MIN},
+        {"2147483648", 7}, {"0x80000000", 7}, {"$FFFFFFFF", 7},
+        // Negating these must not overflow.
+        {"-0x-80000000", 7}, {"-0x-8000000000000000", 7}, {"-0x-7FFFFFFF", INT_MAX},
+        {"1.5", 7}, {"", 7},
+    };
+    TempProgramDir dir;
+    for (const auto& c : cases) {
+        dir.write("Setup.ini", QByteArray("[Setup]\nN=") + c.text + "\n");
+        EXPECT_EQ(IniFile(dir.file("Setup.ini")).ReadInteger("Setup", "N", 7), c.value) << c.text;
+    }
+}
+
+TEST(IniFile, KeysAndValuesOfLatinLinesKeepTheirMeaning)
+{
+    TempProgramDir dir;
+    IniFile ini(dir.file("Setup.ini"));
+    // A Latin-1 key: a value written to it reads back as written.
+    dir.write("Setup.ini", "[Setup]\nOrt\xE9=Z\xFCrich\n");
+    EXPECT_EQ(ini.ReadString("Setup", QString::fromUtf8("Ort\u00e9"), ""), QString::fromUtf8("Z\u00fcrich"));
+    ASSERT_TRUE(ini.WriteString("Setup", QString::fromUtf8("Ort\u00e9"), QString::fromUtf8("M\u00fcnchen")));
+    EXPECT_EQ(ini.ReadString("Setup", QString::fromUtf8("Ort\u00e9"), ""), QString::fromUtf8("M\u00fcnchen"));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\nOrt\xE9=M\xC3\xBCnchen\n");
+    // A UTF-8 key beside a Latin-1 value reads as UTF-8, before and after a
+    // write, and the write replaces its line rather than adding another.
+    dir.write("Setup.ini", "[Setup]\nGr\xC3\xB6\xC3\x9F" "e=gro\xDF\nx = 1\n");
+    EXPECT_EQ(ini.ReadString("Setup", QString::fromUtf8("Gr\u00f6\u00dfe"), ""), QString::fromUtf8("gro\u00df"));
+    ASSERT_TRUE(ini.WriteString("Setup", QString::fromUtf8("Gr\u00f6\u00dfe"), "2"));
+    EXPECT_EQ(ini.ReadString("Setup", QString::fromUtf8("Gr\u00f6\u00dfe"), ""), "2");
+    ASSERT_TRUE(ini.WriteString("Setup", "X", QString::fromUtf8("\u00e9")));
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\nGr\xC3\xB6\xC3\x9F" "e=2\nx =\xC3\xA9\n");
+}
+
+TEST(IniFile, ValuesCannotMakeHeaders)
+{
+    TempProgramDir dir;
+    // A line starting with "[" but without "]" is not a key of its section.
+    const QByteArray before = "[Setup]\n[Recent=1\nThreadMode=1\n[Other]\nThreadMode=5\n";
+    dir.write("Setup.ini", before);
+    IniFile ini(dir.file("Setup.ini"));
+    EXPECT_EQ(ini.ReadString("Setup", "[Recent", "none"), "none");
+    EXPECT_FALSE(ini.WriteString("Setup", "[Recent", "a]b"));
+    EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("Setup.ini"));
+    ASSERT_TRUE(ini.WriteString("Setup", "Snap", "[x]"));
+    EXPECT_EQ(ini.ReadInteger("Setup", "ThreadMode", 3), 1);
+    EXPECT_EQ(ini.ReadString("Setup", "Snap", ""), "[x]");
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\n[Recent=1\nThreadMode=1\nSnap=[x]\n[Other]\nThreadMode=5\n");
+    // Names a line cannot hold are refused and change nothing.
+    const struct {
+        const char* section;
+        const char* key;
+    } refused[] = {{"Setup", ""}, {"Setup", "a=b"}, {"Setup", ";k"}, {"Setup", "#k"}, {"Setup", "k\nx"},
+                   {"Se\ntup", "k"}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(ini.WriteString(r.section, r.key, "v")) << r.section << " " << r.key;
+        EXPECT_FALSE(ini.EraseKey(r.section, r.key)) << r.section << " " << r.key;
+    }
+    EXPECT_EQ(ReadAll(dir.file("Setup.ini")), "[Setup]\n[Recent=1\nThreadMode=1\nSnap=[x]\n[Other]\nThreadMode=5\n");
+}
+
 TEST(IniFile, LineBreakInValueCannotAddLines)
 {
     TempProgramDir dir;
@@ -178,4 +248,39 @@ TEST(IniFile, WriteIntoMissingFolderFails)
     IniFile ini(dir.file("no/such/folder/Setup.ini"));
     EXPECT_FALSE(ini.WriteBool("Setup", "Sound", true));
     EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("no/such/folder/Setup.ini"));
+}
+
+// A small file system of its own, filled up. Needs the right to mount one.
+TEST(IniFile, FullDiskKeepsTheOldFileAndReports)
+{
+    TempProgramDir dir;
+    const QString small = dir.file("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
+    } unmount{small.toUtf8()};
+    const QString path = small + "/Setup.ini";
+    const QByteArray before = "[Setup]\nThreadMode=1\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    }
+    {
+        QFile filler(small + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    IniFile ini(path);
+    // Short enough to sit in a write buffer until the file is committed.
+    EXPECT_FALSE(ini.WriteString("Setup", "logo", QString(3000, QLatin1Char('p'))));
+    EXPECT_EQ(ini.lastError(), "Unable to write to " + path);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "Setup.ini"}))
+        << "no temporary file is left behind";
 }

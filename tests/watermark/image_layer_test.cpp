@@ -1,5 +1,6 @@
 // Picture layers: loading with alpha, animation timing, sizing, blend modes,
 // tiling and rotation, checked on pixels and rectangles of frames made here.
+#include "watermark/layers/apng_reader.h"
 #include "watermark/layers/blend_mode.h"
 #include "watermark/layers/image_frame_source.h"
 #include "watermark/layers/image_layer.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -788,6 +790,21 @@ TEST_F(ImageLayerTest, KeptTurnedTilesMatchFreshDrawing)
 // dispose rule (keep, clear, back to before), with their delays, read in any
 // order; a default picture outside the animation is skipped; a damaged file
 // loads nothing and keeps what the layer has.
+// A header claiming a canvas beyond what a picture may take is refused,
+// also where four bytes a pixel overflow 64 bits (2^31 - 1 squared).
+TEST_F(ImageLayerTest, AnimatedPngWithHugeCanvasIsRefused)
+{
+    const std::vector<TApngFrame> frames = {{Filled(2, 2, qRgba(255, 0, 0, 255)), {0, 0}}};
+    TApngReader reader;
+    EXPECT_TRUE(reader.Open(SaveBytes(MakeApng(QSize(6, 4), frames), "small.png")));
+    EXPECT_EQ(reader.FrameCount(), 1);
+    for (QSize canvas : {QSize(INT_MAX, INT_MAX), QSize(INT_MAX, 4), QSize(65536, 65536)}) {
+        EXPECT_FALSE(reader.Open(SaveBytes(MakeApng(canvas, frames), "huge.png")))
+            << canvas.width() << " x " << canvas.height();
+        EXPECT_EQ(reader.FrameCount(), 0);
+    }
+}
+
 TEST_F(ImageLayerTest, AnimatedPngFramesComposedWithTheirDelays)
 {
     const QRgb red = qRgba(255, 0, 0, 255), green = qRgba(0, 255, 0, 255);

@@ -32,7 +32,7 @@ struct FormFixture {
         QDir().mkpath(dir.path() + "OutputVideo");
         auto j = std::make_unique<ScriptedJob>();
         job = j.get();
-        form = std::make_unique<TOutPut_form>(nullptr, &choice, std::move(j));
+        form = std::make_unique<TOutPut_form>(nullptr, [this] { return choice.index(); }, std::move(j));
         std::vector<TSourceFields> sources(2);
         sources[0].FileName = dir.path() + "a.avi";
         sources[1].FileName = dir.path() + "b.avi";

@@ -25,7 +25,7 @@ struct RunFixture {
         TestPlatform().clear();
         auto j = std::make_unique<ScriptedJob>();
         job = j.get();
-        run = std::make_unique<TRunController>(std::move(j), &choice, TestPlatform());
+        run = std::make_unique<TRunController>(std::move(j), [this] { return choice.index(); }, TestPlatform());
         QDir().mkpath(dir.path() + "out");
         for (int i = 0; i < sources; ++i) {
             TSourceFields s;

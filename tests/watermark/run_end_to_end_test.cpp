@@ -277,7 +277,7 @@ TEST_F(EndToEnd, PauseHoldsTheRunAndStopKeepsThePartAndDoesNothingAfter)
     s.Width = 320;
     s.Height = 240;
     AfterDoneChoice choice(5);
-    run = std::make_unique<TRunController>(std::make_unique<TEncoderRenderJob>(), &choice, TestPlatform());
+    run = std::make_unique<TRunController>(std::make_unique<TEncoderRenderJob>(), [&] { return choice.index(); }, TestPlatform());
 
     TRunRequest request;
     request.Sources = {s, s};

@@ -1,7 +1,6 @@
 #include "watermark/job/run_controller.h"
 
 #include "services/after_done.h"
-#include "services/after_done_choice.h"
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/rounding.h"
@@ -29,9 +28,10 @@ bool AskStop(const char* text)
 
 }  // namespace
 
-TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneChoice* choice, Platform& platform,
+TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn afterDone, Platform& platform,
                                QString title, QObject* parent)
-    : QObject(parent), job_(std::move(job)), choice_(choice), platform_(platform), title_(std::move(title))
+    : QObject(parent), job_(std::move(job)), afterDone_(std::move(afterDone)), platform_(platform),
+      title_(std::move(title))
 {
     job_->setParent(nullptr);
     timer1_.setInterval(1000);
@@ -330,7 +330,7 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
         emit restoreWindows();
         emit runEnded();
         if (!stoppedByUser_ && finished && failures_ == 0) {
-            const int action = choice_ ? choice_->index() : AfterDoneNone;
+            const int action = afterDone_ ? afterDone_() : AfterDoneNone;
             if (PerformAfterDone(action, lastOutputFile_, request_.DestinationFolder, platform_))
                 emit exitProgram();
         }
@@ -372,6 +372,6 @@ QString TRunController::FinishedMessage() const
     }
     if (userStop_)
         return QString();
-    const int action = choice_ ? choice_->index() : AfterDoneNone;
+    const int action = afterDone_ ? afterDone_() : AfterDoneNone;
     return action == AfterDoneNone ? done : QString();
 }

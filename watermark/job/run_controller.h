@@ -19,10 +19,10 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class AfterDoneChoice;
 class Platform;
 
 // What the dialog shows; changed() tells when it moved.
@@ -61,10 +61,13 @@ enum class TSourceState { Waiting, Queued, Rendering, Done, Failed, Stopped };
 class TRunController : public QObject {
     Q_OBJECT
 public:
-    // The controller owns job. choice is the program's after-done choice
-    // (may be null: no action); platform receives the after-done actions and
-    // sounds; title captions the error boxes.
-    TRunController(std::unique_ptr<TRenderJob> job, AfterDoneChoice* choice, Platform& platform,
+    // The after-done index (0 … 5) chosen now in the main window's menu.
+    using AfterDoneIndexFn = std::function<int()>;
+
+    // The controller owns job. afterDone tells the program's after-done
+    // choice when a run ends (empty: no action); platform receives the
+    // after-done actions and sounds; title captions the error boxes.
+    TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn afterDone, Platform& platform,
                    QString title = QStringLiteral("Tessaline"), QObject* parent = nullptr);
     ~TRunController() override;
 
@@ -124,7 +127,7 @@ private:
     bool CheckFolder(const TRunRequest& request);
 
     std::unique_ptr<TRenderJob> job_;
-    AfterDoneChoice* choice_;
+    AfterDoneIndexFn afterDone_;
     Platform& platform_;
     QString title_;
     QTimer timer1_;

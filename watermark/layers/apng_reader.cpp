@@ -90,7 +90,15 @@ bool TApngReader::Open(const QString& fileName)
     }
     if (!file.seek(0))
         return false;
-    bytes_ = file.readAll();
+    return Load(file.readAll());
+}
+
+bool TApngReader::Load(QByteArray bytes)
+{
+    *this = TApngReader();
+    if (bytes.size() > MaxFileBytes || !bytes.startsWith(QByteArrayView(Signature, 8)))
+        return false;
+    bytes_ = std::move(bytes);
     bool animated = false, imageData = false, defaultIsFrame = false;
     qsizetype pos = 8;
     while (pos + 12 <= bytes_.size()) {
@@ -145,7 +153,9 @@ bool TApngReader::Open(const QString& fileName)
     // A canvas beyond what Qt's readers allow for one picture is refused, as
     // they refuse such a picture: a damaged header must not claim the memory.
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    const bool tooLarge = limit > 0 && qint64(width_) * height_ * 4 > limit;
+    // Four bytes a pixel, compared by division: the product of two sizes
+    // below 2^31 fits in 64 bits, four times it need not.
+    const bool tooLarge = limit > 0 && qint64(width_) * height_ > limit / 4;
     if (!animated || ihdr_.isEmpty() || width_ < 1 || height_ < 1 || tooLarge || frames_.empty()) {
         *this = TApngReader();
         return false;

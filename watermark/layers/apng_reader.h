@@ -22,6 +22,8 @@ public:
     // animated PNG, holds no frame, its chunks are damaged, or it is larger
     // than MaxFileBytes (such files are left to Qt's reader, as stills).
     bool Open(const QString& fileName);
+    // The same for a file's bytes already in memory.
+    bool Load(QByteArray bytes);
     int FrameCount() const { return static_cast<int>(frames_.size()); }
 
     // The canvas with frame n composed, Format_ARGB32, and the frame's delay

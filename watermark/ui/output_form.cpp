@@ -56,7 +56,8 @@ void Row(QGridLayout* grid, int row, const QString& label, QComboBox* combo)
 
 }  // namespace
 
-TOutPut_form::TOutPut_form(QWidget* mainWindow, AfterDoneChoice* choice, std::unique_ptr<TRenderJob> job)
+TOutPut_form::TOutPut_form(QWidget* mainWindow, TRunController::AfterDoneIndexFn afterDone,
+                           std::unique_ptr<TRenderJob> job)
     : QDialog(mainWindow), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("OutPut_form"));
@@ -64,7 +65,7 @@ TOutPut_form::TOutPut_form(QWidget* mainWindow, AfterDoneChoice* choice, std::un
     setWindowModality(Qt::ApplicationModal);
     if (!job)
         job = std::make_unique<TEncoderRenderJob>();
-    run_ = std::make_unique<TRunController>(std::move(job), choice, CurrentPlatform());
+    run_ = std::make_unique<TRunController>(std::move(job), std::move(afterDone), CurrentPlatform());
     tray_ = new TRunTray(*run_, this);
     BuildControls();
 

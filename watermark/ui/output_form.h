@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <functional>
 
-class AfterDoneChoice;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,9 +26,10 @@ class TRunTray;
 class TOutPut_form : public QDialog {
     Q_OBJECT
 public:
-    // mainWindow is sent to the tray and restored; choice is the program's
-    // after-done choice.
-    TOutPut_form(QWidget* mainWindow, AfterDoneChoice* choice, std::unique_ptr<TRenderJob> job = {});
+    // mainWindow is sent to the tray and restored; afterDone tells the
+    // program's after-done choice when a run ends.
+    TOutPut_form(QWidget* mainWindow, TRunController::AfterDoneIndexFn afterDone,
+                 std::unique_ptr<TRenderJob> job = {});
     ~TOutPut_form() override;
 
     // The sources and the render hook of the next run (the hook's layers are
