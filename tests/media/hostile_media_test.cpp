@@ -133,10 +133,12 @@ const Hostile kCases[] = {
 void CheckOpen(const Hostile& c, bool opened, const QString& error, const QString& path, const char* how)
 {
     SCOPED_TRACE(std::string(c.name) + " through " + how);
-    if (c.expect == Expect::Works)
+    if (c.expect == Expect::Works) {
         EXPECT_TRUE(opened) << error.toStdString();
-    if (c.expect == Expect::Fails)
+    }
+    if (c.expect == Expect::Fails) {
         EXPECT_FALSE(opened);
+    }
     if (!opened) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains(path)) << error.toStdString();
@@ -161,8 +163,9 @@ TEST_F(HostileMedia, ProbeFramesSeekAndSnapshot)
         QImage picture;
         while (dec.DecodeNextFrame() && frames < 400) {
             ASSERT_TRUE(dec.FrameInto(picture, frames % 2 ? QImage::Format_BGR888 : QImage::Format_RGB32));
-            if (!c.size.isEmpty())
+            if (!c.size.isEmpty()) {
                 EXPECT_EQ(picture.size(), c.size);
+            }
             ++frames;
         }
         if (c.expect == Expect::Works) {
@@ -171,8 +174,9 @@ TEST_F(HostileMedia, ProbeFramesSeekAndSnapshot)
             ASSERT_TRUE(dec.Seek(0));
             ASSERT_TRUE(dec.DecodeNextFrame());
             EXPECT_EQ(dec.FrameTime(), 0);
-            if (c.size.width() >= 16 && c.size.height() >= 16)
+            if (c.size.width() >= 16 && c.size.height() >= 16) {
                 EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
+            }
         }
         if (dec.Seek(dec.Duration() > 0 ? dec.Duration() / 2 : 0) && dec.DecodeNextFrame()) {
             const QImage shot = dec.FrameImage();
@@ -255,7 +259,8 @@ TEST_F(HostileMedia, TranscodeEndsWithAnOutputOrAClearError)
             ASSERT_TRUE(check.Open(out)) << check.errorText().toStdString();
             EXPECT_TRUE(check.DecodeNextFrame());
         }
-        if (c.expect == Expect::Fails)
+        if (c.expect == Expect::Fails) {
             EXPECT_TRUE(failed);
+        }
     }
 }
