@@ -10,6 +10,7 @@
 #include "converter/convert_run.h"
 #include "converter/profile_catalogue.h"
 #include "converter/quorvane_document.h"
+#include "bench/bench_clip.h"
 #include "media/clip_writer.h"
 #include "services/fake_platform.h"
 
@@ -103,39 +104,6 @@ double RunFfmpeg(const QString& in, const QString& out)
          "-b:a", "192k", "-ar", "44100", "-ac", "2", "-sn", out});
     const double s = timer.nsecsElapsed() / 1e9;
     return rc == 0 ? s : -1;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-bool MakeClip(const QString& path, int seconds)
-{
-    ClipSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameRateNum = 30;
-    spec.frames = 30 * seconds;
-    spec.sampleRate = 48000;
-    spec.videoCodec = QStringLiteral("libx264");
-    spec.audioCodec = QStringLiteral("aac");
-    const ClipPainter painter = [](QImage& frame, int n) {
-        QPainter p(&frame);
-        const int w = frame.width(), h = frame.height();
-        for (int i = 0; i < 12; ++i)
-            p.fillRect((i * 160 + n * 7) % w, (i * 90 + n * 5) % h, 320, 180,
-                       QColor::fromHsv((i * 30 + n * 3) % 360, 200, 230));
-        for (int y = 0; y < h; y += 8)
-            p.fillRect(0, y, w / 3, 2, QColor((y * 3 + n * 11) % 256, (y + n * 5) % 256, 128));
-    };
-    QString error;
-    if (!WriteClip(path, spec, painter, &error)) {
-        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 //
 //   bench_transcode [--runs N] [--seconds S] [--clip FILE] [--keep DIR]
 //   bench_transcode --engine IN OUT [--hook]     one engine run, prints seconds
+#include "bench/bench_clip.h"
 #include "media/clip_writer.h"
 #include "media/encoder_job.h"
 
@@ -93,44 +94,6 @@ double RunFfmpeg(const QString& in, const QString& out)
     const double s = timer.nsecsElapsed() / 1e9;
     lastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
     return rc == 0 ? s : -1;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-bool MakeClip(const QString& path, int seconds)
-{
-    ClipSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameRateNum = 30;
-    spec.frameRateDen = 1;
-    spec.frames = 30 * seconds;
-    spec.sampleRate = 48000;
-    spec.channels = 2;
-    spec.videoCodec = QStringLiteral("libx264");
-    spec.audioCodec = QStringLiteral("aac");
-    // A moving picture with detail, so the encoder has real work.
-    const ClipPainter painter = [](QImage& frame, int n) {
-        QPainter p(&frame);
-        const int w = frame.width(), h = frame.height();
-        for (int i = 0; i < 12; ++i) {
-            const QColor c = QColor::fromHsv((i * 30 + n * 3) % 360, 200, 230);
-            p.fillRect((i * 160 + n * 7) % w, (i * 90 + n * 5) % h, 320, 180, c);
-        }
-        for (int y = 0; y < h; y += 8)  // fine moving stripes: detail to encode
-            p.fillRect(0, y, w / 3, 2, QColor((y * 3 + n * 11) % 256, (y + n * 5) % 256, 128));
-        p.end();
-    };
-    QString error;
-    if (!WriteClip(path, spec, painter, &error)) {
-        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace

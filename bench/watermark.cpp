@@ -8,6 +8,7 @@
 //
 //   bench_watermark [--runs N] [--seconds S] [--keep DIR]
 #include "effects/effect_context.h"
+#include "bench/bench_clip.h"
 #include "media/clip_writer.h"
 #include "services/fake_platform.h"
 #include "watermark/job/encoder_render_job.h"
@@ -155,39 +156,6 @@ double RunFfmpeg(const QString& clip, const QString& badge, const QString& out)
          "-map", "0:a", "-c:v", "libx264", "-preset", "medium", "-b:v", "4000k", "-c:a", "aac", "-b:a", "128k",
          "-ar", "48000", "-ac", "2", "-sn", out});
     return rc == 0 ? timer.nsecsElapsed() / 1e9 : -1;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-bool MakeClip(const QString& path, int seconds)
-{
-    ClipSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frameRateNum = 30;
-    spec.frames = 30 * seconds;
-    spec.sampleRate = 48000;
-    spec.videoCodec = QStringLiteral("libx264");
-    spec.audioCodec = QStringLiteral("aac");
-    const ClipPainter painter = [](QImage& frame, int n) {
-        QPainter p(&frame);
-        const int w = frame.width(), h = frame.height();
-        for (int i = 0; i < 12; ++i)
-            p.fillRect((i * 160 + n * 7) % w, (i * 90 + n * 5) % h, 320, 180,
-                       QColor::fromHsv((i * 30 + n * 3) % 360, 200, 230));
-        for (int y = 0; y < h; y += 8)
-            p.fillRect(0, y, w / 3, 2, QColor((y * 3 + n * 11) % 256, (y + n * 5) % 256, 128));
-    };
-    QString error;
-    if (!WriteClip(path, spec, painter, &error)) {
-        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
