@@ -165,6 +165,7 @@ TForm_Convert::TForm_Convert(TConvertRun& run, QWidget* mainWindow, QWidget* par
             RestoreWindows();
     });
     Refresh();
+    adjustSize();  // its real size, so the caller can centre it before it shows
 }
 
 TForm_Convert::~TForm_Convert()
@@ -219,8 +220,12 @@ void TForm_Convert::showEvent(QShowEvent* event)
     if (activated_)
         return;
     activated_ = true;
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->setEnabled(false);
+        // Disabling a window disables the windows it parents too; this one
+        // stays usable (a window may be enabled under a disabled parent).
+        setEnabled(true);
+    }
     run_.SetPreview(ShowPreview_Check->isChecked());
     run_.Activate();
 }

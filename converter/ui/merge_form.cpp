@@ -2,6 +2,7 @@
 
 #include "converter/merge_presenter.h"
 #include "converter/queue_presenter.h"
+#include "converter/ui/group_name_delegate.h"
 #include "services/ui/prompt.h"
 
 #include <QGridLayout>
@@ -62,6 +63,7 @@ TForm_Merge::TForm_Merge(TMergePresenter& merge, QueuePresenter& queue, QWidget*
     File_List = List(this, "File_List", QAbstractItemView::ExtendedSelection);
     Group_List = List(this, "Group_List", QAbstractItemView::SingleSelection);
     Group_List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Group_List->setItemDelegate(new TGroupNameDelegate(Group_List));
     Piece_List = List(this, "Piece_List", QAbstractItemView::ExtendedSelection);
     Merge_Button = Button(this, "Merge_Button", QStringLiteral("Merge"));
     Split_Button = Button(this, "Split_Button", QStringLiteral("Split"));
