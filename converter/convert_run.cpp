@@ -48,6 +48,13 @@ QString TConvertRun::MergeErrorMessage()
     return QStringLiteral("          Merge Error!          ");
 }
 
+QString TConvertRun::MixedPiecesMessage(const QString& group)
+{
+    return QStringLiteral("\"%1\" can not be merged: some of its files have sound (or a picture) and others "
+                          "have none. Merge files of one kind; it is left out.")
+        .arg(group);
+}
+
 QString TConvertRun::MissingFilesMessage()
 {
     return QStringLiteral("Can not find required files, please reinstall!");
@@ -167,6 +174,29 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
     const int group = int(mergeIds_.size());
     mergeIds_ << QString::number(e.ItemId);
     groupFailed_.push_back(false);
+    // The join copies the pieces' streams one after another, so every piece
+    // must bring the same ones: a group mixing files with and without sound
+    // (or a picture, when the profile writes one) is refused now, not after
+    // all its pieces were converted for a join that cannot work.
+    int withSound = 0;
+    int withPicture = 0;
+    int count = 0;
+    for (int i = 0; i < queue.rowCount(entry); ++i) {
+        const QModelIndex child = queue.index(i, 0, entry);
+        if (!queue.IsPieceRow(child))
+            continue;
+        const TTree& piece = queue.Row(child);
+        ++count;
+        withSound += piece.HasAudio ? 1 : 0;
+        withPicture += piece.HasVideo ? 1 : 0;
+    }
+    const bool writesPicture = e.OutWidth + e.OutHeight > 0;
+    if ((withSound > 0 && withSound < count) || (writesPicture && withPicture > 0 && withPicture < count)) {
+        groupFailed_.back() = true;
+        mergePieces_ << QStringLiteral(" ");
+        Warn(MixedPiecesMessage(e.DisplayName));
+        return true;
+    }
     QDir().mkpath(IncludeTrailingSlash(settings_.Build.ProgramFolder) + QStringLiteral("Merge"));
     int pieces = 0;
     for (int i = 0; i < queue.rowCount(entry); ++i) {

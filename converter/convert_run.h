@@ -69,6 +69,8 @@ public:
     static QString StopQuestion();
     static QString MergeErrorMessage();
     static QString MissingFilesMessage();
+    // A merge group whose files do not all carry the same streams.
+    static QString MixedPiecesMessage(const QString& group);
 
     TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* parent = nullptr);
     ~TConvertRun() override;

@@ -16,20 +16,33 @@
 
 namespace {
 
-// The small pictures of the three lists: a file, a group, a piece.
+// The small pictures of the three lists: a file, a group, a piece. Drawn
+// as sheets with a folded corner, so they do not read as check boxes.
 QIcon ListIcon(int kind)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(40, 61, 81));
-    p.setBrush(kind == 1 ? QColor(40, 118, 212) : QColor(230, 236, 244));
-    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
-    if (kind == 2) {
+    const QColor ink(40, 61, 81);
+    const QColor accent(40, 118, 212);
+    auto sheet = [&](qreal x, qreal y, const QColor& fill) {
+        const QPolygonF outline({QPointF(x, y), QPointF(x + 7, y), QPointF(x + 10, y + 3), QPointF(x + 10, y + 12),
+                                 QPointF(x, y + 12)});
+        p.setPen(ink);
+        p.setBrush(fill);
+        p.drawPolygon(outline);
+        p.drawLine(QPointF(x + 7, y), QPointF(x + 7, y + 3));
+        p.drawLine(QPointF(x + 7, y + 3), QPointF(x + 10, y + 3));
+    };
+    if (kind == 1) {  // a group: sheets stacked
+        sheet(1.5, 0.5, QColor(200, 220, 244));
+        sheet(4.5, 3.5, accent);
+    } else {
+        sheet(2.5, 1.5, Qt::white);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(40, 118, 212));
-        p.drawRect(4, 6, 8, 4);
+        p.setBrush(kind == 2 ? accent : ink);
+        p.drawRect(QRectF(4.5, 7, 6, 4));  // a picture on the sheet
     }
     return QIcon(pixmap);
 }

@@ -241,6 +241,29 @@ TEST_F(RunFixture, AGroupWithOneReadablePieceIsLeftOut)
     EXPECT_TRUE(QDir(settings.Build.ProgramFolder + QStringLiteral("/Merge")).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(RunFixture, AGroupMixingFilesWithAndWithoutSoundIsRefusedBeforeItsPiecesConvert)
+{
+    ClipSpec silent;
+    silent.audio = false;
+    AddFiles({Clip(QStringLiteral("a.avi")), Clip(QStringLiteral("b.avi"), silent), Clip(QStringLiteral("c.avi"))});
+    TMergePresenter merge(doc);
+    merge.Open();
+    ASSERT_TRUE(merge.Merge({0, 1}));
+    QString error;
+    ASSERT_TRUE(merge.Apply(*presenter, &error));
+    ASSERT_EQ(doc.Queue.EntryCount(), 2);  // c.avi, then the group
+    SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
+    SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
+    ASSERT_TRUE(run->Run(settings));
+    EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::MixedPiecesMessage(QStringLiteral("Merged Item 1"))});
+    EXPECT_EQ(run->Job().TaskCount(), 1);  // only c.avi: no piece is converted for nothing
+    run->Activate();
+    ASSERT_TRUE(RunToEnd());
+    run->DialogClosed();
+    EXPECT_EQ(QDir(settings.Build.OutputFolder).entryList(QDir::Files), QStringList{QStringLiteral("c_(new).mp4")});
+    EXPECT_EQ(Entry(1).State, QStringLiteral("Ready"));
+}
+
 TEST(MergePresenter, OkRefusesAGroupOfOnePiece)
 {
     QuorvaneDocument doc;
