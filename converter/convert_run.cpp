@@ -55,6 +55,12 @@ QString TConvertRun::MixedPiecesMessage(const QString& group)
         .arg(group);
 }
 
+QString TConvertRun::NothingToConvertMessage()
+{
+    return QStringLiteral("There is nothing to convert. Check the files to convert and give them a profile; a file "
+                          "marked \"Done\" is converted again once one of its settings changes.");
+}
+
 QString TConvertRun::MissingFilesMessage()
 {
     return QStringLiteral("Can not find required files, please reinstall!");
@@ -102,6 +108,14 @@ bool TConvertRun::Run(const TRunSettings& settings)
     lastOutput_.clear();
     hook_ = std::make_shared<HookState>();
 
+    warnings_ = 0;
+    // A run that ends before it starts leaves none of the empty output files
+    // its set-up created.
+    auto abandon = [this] {
+        job_->ClearTasks();
+        return false;
+    };
+
     QueueModel& queue = doc_.Queue;
     QStringList unreadable;
     for (int row = 0; row < queue.EntryCount(); ++row) {
@@ -112,7 +126,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
         doc_.CurrentItem = entry;
         if (e.MergeEntry) {
             if (!AddMergeTasks(entry))
-                return false;
+                return abandon();
             continue;
         }
         switch (AddFileTask(entry)) {
@@ -123,7 +137,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
             break;
         case TaskSetup::OutputFailed:
             Warn(NoOutputMessage());
-            return false;
+            return abandon();
         }
     }
     if (!unreadable.isEmpty())
@@ -134,10 +148,15 @@ bool TConvertRun::Run(const TRunSettings& settings)
 
     if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
         Warn(MissingFilesMessage());
+        return abandon();
+    }
+    if (job_->TaskCount() == 0) {
+        // Without a word the button would seem broken.
+        if (warnings_ == 0)
+            CurrentPrompt().Message(messageParent_, NothingToConvertMessage(), QStringLiteral("Tips"),
+                                    PromptButtons::Ok, PromptIcon::Information);
         return false;
     }
-    if (job_->TaskCount() == 0)
-        return false;
     InstallHook();
     job_->SetThreadPriority(settings_.ThreadMode);
     return true;
@@ -531,6 +550,7 @@ void TConvertRun::DropFailedGroup(int task)
 
 void TConvertRun::Warn(const QString& text)
 {
+    ++warnings_;
     CurrentPrompt().Message(messageParent_, text, QStringLiteral("Quorvane"), PromptButtons::Ok, PromptIcon::Warning);
 }
 

@@ -71,7 +71,8 @@ TForm_Convert::TForm_Convert(TConvertRun& run, QWidget* mainWindow, QWidget* par
     ShowPreview_Check->setChecked(true);
     Clip_Label = new QLabel(QStringLiteral("Current Clip [1/1]:"), this);
     Clip_Label->setObjectName(QStringLiteral("Clip_Label"));
-    Clip_Label->setMinimumWidth(360);
+    // Room for the whole 63-character text the run shortens it to.
+    Clip_Label->setMinimumWidth(Clip_Label->fontMetrics().horizontalAdvance(QString(66, QLatin1Char('n'))));
     Current_Bar = new QProgressBar(this);
     Current_Bar->setObjectName(QStringLiteral("Current_Bar"));
     Total_Bar = new QProgressBar(this);
