@@ -282,3 +282,52 @@ TEST(MergePresenter, OkRefusesAGroupOfOnePiece)
     EXPECT_EQ(doc.Queue.EntryCount(), 2);  // the queue as it was
     EXPECT_FALSE(doc.Queue.Row(doc.Queue.EntryIndex(0)).MergeEntry);
 }
+
+// Pieces of different sizes, rates and sound join into a playable file with
+// every kind of container the catalogue writes: the pieces share the
+// group's profile, so their streams can be copied one after another.
+TEST_F(RunFixture, PiecesOfDifferentSizesAndRatesJoinWithEveryKindOfContainer)
+{
+    ClipSpec small;  // 1 s, 160 x 120 at 25 fps, stereo 44100
+    ClipSpec other;  // 1.2 s, 320 x 240 at 30 fps, mono 22050
+    other.width = 320;
+    other.height = 240;
+    other.frameRateNum = 30;
+    other.frames = 36;
+    other.sampleRate = 22050;
+    other.channels = 1;
+    const QString a = Clip(QStringLiteral("a.avi"), small);
+    const QString b = Clip(QStringLiteral("b.mp4"), other);
+    // One profile for each way of joining: the MP4 family is the test above.
+    const char* const profiles[] = {"AVI - DivX Video", "WMV - Windows Media Video", "MPEG-1 Video",
+                                    "FLV - Flash Video", "3GP - Mobile Video", "OGG - Theora Video",
+                                    "RM - RealVideo 2", "DVD Video NTSC", "MP3 - MPEG Layer-3 Audio",
+                                    "WAV - Waveform Audio"};
+    for (const char* name : profiles) {
+        SCOPED_TRACE(name);
+        doc.Queue.Clear();
+        const qsizetype before = prompt->messages().size();
+        AddFiles({a, b});
+        TMergePresenter merge(doc);
+        merge.Open();
+        ASSERT_TRUE(merge.Merge({0, 1}));
+        QString error;
+        ASSERT_TRUE(merge.Apply(*presenter, &error));
+        SetProfile(0, Profile(QString::fromLatin1(name)));
+        ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+        run->Activate();
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(prompt->messages().size(), before) << prompt->messages().join('|').toStdString();
+        const QString output = run->LastOutput();
+        run->DialogClosed();
+        EXPECT_EQ(Entry(0).State, QStringLiteral("Done"));
+        MediaDecoder d;
+        ASSERT_TRUE(d.Open(output)) << d.errorText().toStdString();
+        EXPECT_NEAR(d.Duration() / 1000.0, 2200.0, 300.0) << output.toStdString();
+        int frames = 0;
+        while (d.DecodeNextFrame())
+            ++frames;
+        if (Entry(0).OutWidth > 0)
+            EXPECT_GT(frames, 20) << output.toStdString();
+    }
+}
