@@ -161,8 +161,16 @@ TForm_Merge::TForm_Merge(TMergePresenter& merge, QueuePresenter& queue, QWidget*
     connect(Group_List, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (filling_)
             return;
-        merge_.Rename(Group_List->row(item), item->text());
-        Fill();
+        // The line stays (its edit box is still closing): only its text
+        // follows what was stored, e.g. the old name for an empty one.
+        const int row = Group_List->row(item);
+        merge_.Rename(row, item->text());
+        const QString stored = merge_.Groups.value(row);
+        if (item->text() != stored) {
+            filling_ = true;
+            item->setText(stored);
+            filling_ = false;
+        }
     });
     connect(File_List, &QListWidget::itemSelectionChanged, this, &TForm_Merge::UpdateButtons);
     connect(Piece_List, &QListWidget::itemSelectionChanged, this, &TForm_Merge::UpdateButtons);
@@ -231,7 +239,9 @@ bool TForm_Merge::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Group_List && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem()) {
+        // Not the Enter that closes an open edit box (it reaches the list too).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem() &&
+            Group_List->hasFocus()) {
             Group_List->editItem(Group_List->currentItem());
             return true;
         }

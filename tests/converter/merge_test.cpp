@@ -1,11 +1,15 @@
 // Merging: the dialog's rules on its lists, the queue rebuilt by "OK", and
 // merge entries run through their pieces and the join.
 #include "converter/merge_presenter.h"
+#include "converter/ui/merge_form.h"
 #include "media/media_decoder.h"
 #include "fake_prober.h"
 #include "run_fixture.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -329,5 +333,39 @@ TEST_F(RunFixture, PiecesOfDifferentSizesAndRatesJoinWithEveryKindOfContainer)
             ++frames;
         if (Entry(0).OutWidth > 0)
             EXPECT_GT(frames, 20) << output.toStdString();
+    }
+}
+
+// The edit box over a group: Enter, Up or Down stores the typed name.
+TEST(MergeForm, RenamingAGroupInPlaceStoresTheNameOnEnterUpOrDown)
+{
+    QuorvaneDocument doc;
+    FakeProber prober;
+    QTemporaryDir dir;
+    QueuePresenter queue(doc, prober, dir.filePath(QStringLiteral("Setup.ini")), dir.filePath(QStringLiteral("User.ini")));
+    AddMadeUpEntries(doc, {"/v/a.avi", "/v/b.avi"});
+    TMergePresenter merge(doc);
+    TForm_Merge form(merge, queue);
+    form.show();
+    form.File_List->selectAll();
+    QTest::mouseClick(form.Merge_Button, Qt::LeftButton);
+    ASSERT_EQ(merge.Groups, QStringList{QStringLiteral("Merged Item 1")});
+
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } cases[] = {{Qt::Key_Return, "Summer"}, {Qt::Key_Down, "Holiday"}, {Qt::Key_Return, "Autumn"}, {Qt::Key_Up, "Trip"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Group_List->editItem(form.Group_List->item(0));
+        auto* box = form.Group_List->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.name));
+        QTest::keyClick(box, c.key);
+        QCoreApplication::processEvents();  // Enter commits once the box has seen the key
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(merge.Groups, QStringList{QString::fromLatin1(c.name)});
+        EXPECT_TRUE(form.Group_List->findChildren<QLineEdit*>().isEmpty());  // back in the list
     }
 }
