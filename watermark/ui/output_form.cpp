@@ -246,6 +246,8 @@ void TOutPut_form::ShowView()
     run_button->setVisible(v.RunShown);
     pause->setVisible(v.PauseShown);
     back_button->setEnabled(v.BackEnabled);
+    // Stops a run; before and after one it only closes the dialog.
+    YCLButton2->setText(v.BackEnabled ? QStringLiteral("Stop") : QStringLiteral("Close"));
     RadioButton1->setEnabled(v.SettingsEnabled);
     RadioButton2->setEnabled(v.SettingsEnabled);
     Edit1->setEnabled(v.SettingsEnabled && RadioButton2->isChecked());
