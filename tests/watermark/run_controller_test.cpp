@@ -389,7 +389,7 @@ TEST(RunController, NothingToStampAsksBeforeTheDialogOpens)
 
 TEST(RunController, TheEndOfTheRunWaitsForAnOpenStopQuestion)
 {
-    for (const bool yes : {false, true}) {
+    for (const bool yes : {false, true}) for (const bool button : {false, true}) {
         RunFixture f(1);
         auto owned = std::make_unique<OvertakenPrompt>();
         OvertakenPrompt& prompt = *owned;
@@ -401,7 +401,7 @@ TEST(RunController, TheEndOfTheRunWaitsForAnOpenStopQuestion)
             f.job->End(true);
         };
         prompt.answers.enqueue(yes ? PromptAnswer::Yes : PromptAnswer::No);
-        EXPECT_EQ(f.run->CloseRequested(), yes);
+        EXPECT_EQ(button ? f.run->StopClicked() : f.run->CloseRequested(), yes);
         EXPECT_EQ(ended.count(), 0) << "the dialog must not close under the question";
         QCoreApplication::sendPostedEvents(f.run.get());
         EXPECT_EQ(ended.count(), 1);
