@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -175,6 +176,13 @@ TEST_F(FormTest, NineSourcesShowTheScrollBoxAndAtMostSevenRows)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(form.get(), &wheel); // children pass unhandled wheels up
     EXPECT_EQ(view->verticalScrollBar()->value(), before + 30);
+    // A touchpad's parts of a notch add up: four quarters up are one notch.
+    for (int i = 0; i < 4; ++i) {
+        QWheelEvent part(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                         QPoint(0, 30), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &part);
+    }
+    EXPECT_EQ(view->verticalScrollBar()->value(), before);
 }
 
 TEST_F(FormTest, RowsArePaintedWithThumbnailTextsAndTheCurrentRowLit)
@@ -317,8 +325,7 @@ TEST(FormEndToEnd, ALayerShowsInThePlayersPictureAndTheSnapshotIsSaved)
     shape->Settings.Points = ToFixedPoints(QPolygonF{QPointF(20, 20), QPointF(60, 50)});
     shape->Settings.LineColor = 0x0000FF; // red
     shape->Settings.LineWidth = 6;
-    form.Document().LayerList.push_back(std::move(shape));
-    form.Document().CommitLayers();
+    form.Document().LayerList.push_back(std::move(shape)); // play publishes it to the hook
 
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SOUND_button")), Qt::LeftButton);
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("Mute_button"))->isVisible());
@@ -342,6 +349,8 @@ TEST(FormEndToEnd, ALayerShowsInThePlayersPictureAndTheSnapshotIsSaved)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].startsWith(QStringLiteral("holiday(")));
     EXPECT_TRUE(saved[0].endsWith(QStringLiteral(").JPG")));
+    // The window says where it went.
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("SnapStatus"))->text().contains(QStringLiteral("holiday(")));
     EXPECT_TRUE(prompts.prompt().messages().isEmpty());
 
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Stop_Button")), Qt::LeftButton);
