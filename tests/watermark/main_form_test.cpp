@@ -86,6 +86,9 @@ TEST_F(FormTest, StartsWithItsControlsMenusAndCommandsDisabled)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaline"));
     EXPECT_EQ(form->centralWidget()->size(), QSize(837, 520));
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)); // fixed size
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     for (const char* name : {"ADD_Button", "DELETE_Button", "RUN_Button", "ADD_TEXT_BUTTON", "ADD_IMAGE_BUTTON",
                              "ADD_SIGN_BUTTON", "EFFECT_BUTTON", "YCLButton1", "YCLButton2", "YCLButton3",
                              "PaintBox1", "ScrollBar1", "Display", "Play_Button", "Pause_Button", "Stop_Button",

@@ -81,6 +81,9 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
     Wire();
     ApplyEnabling();
     setFixedSize(837, 520 + menuBar()->sizeHint().height());
+    // A fixed-size window: no maximise button that would do nothing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!QFileInfo(lastFolder_).isDir())
         lastFolder_ = QDir::homePath();
