@@ -120,7 +120,7 @@ signals:
 
 private:
     void OnProgress(int task, qint64 position, qint64 total);
-    void OnTermination(int task, bool finished, bool error, const QString& message);
+    void OnTermination(int task, bool finished, const MediaError& error);
     void ShowRunning();
     void ShowPaused();
     void SetTask(int task, TSourceState state);
@@ -145,8 +145,7 @@ private:
     struct Pending {
         int task;
         bool finished;
-        bool error;
-        QString message;
+        MediaError error;
     };
     bool boxOpen_ = false;
     std::vector<Pending> pending_;
