@@ -327,13 +327,14 @@ TEST_F(RunFixture, PiecesOfDifferentSizesAndRatesJoinWithEveryKindOfContainer)
         run->DialogClosed();
         EXPECT_EQ(Entry(0).State, QStringLiteral("Done"));
         MediaDecoder d;
-        ASSERT_TRUE(d.Open(output)) << d.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(d.Open(output))) << output.toStdString();
         EXPECT_NEAR(d.Duration() / 1000.0, 2200.0, 300.0) << output.toStdString();
         int frames = 0;
         while (d.DecodeNextFrame())
             ++frames;
-        if (Entry(0).OutWidth > 0)
+        if (Entry(0).OutWidth > 0) {
             EXPECT_GT(frames, 20) << output.toStdString();
+        }
     }
 }
 
