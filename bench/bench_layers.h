@@ -56,7 +56,13 @@ inline TLayerList BenchLayers(QSize frame, int64_t span)
         p.setPen(QPen(Qt::white, 4));
         p.drawEllipse(picture.rect().adjusted(4, 4, -4, -4));
     }
-    auto image = std::make_unique<TImageLayer>(picture.convertToFormat(QImage::Format_RGB32), QString(), QImage());
+    QImage mask(picture.size(), QImage::Format_RGB32); // white where the picture is opaque
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int a = qAlpha(picture.pixel(x, y));
+            mask.setPixel(x, y, qRgb(a, a, a));
+        }
+    auto image = std::make_unique<TImageLayer>(picture.convertToFormat(QImage::Format_RGB32), QString(), mask);
     image->Settings.PosX = 70;
     image->Settings.PosY = 10;
     list.push_back(std::move(image));

@@ -152,19 +152,19 @@ void TEditorFrame::BuildKeyBar()
 {
     TTimelineModel& t = model_->Timeline();
     auto key = [&](const char* name, const QString& text, int x, const QString& tip, void (TTimelineModel::*f)()) {
-        auto* b = Small(name, text, {x, 428, 74, 24}, tip);
+        auto* b = Small(name, text, {x, 428, 90, 24}, tip);
         connect(b, &QPushButton::clicked, this, [this, &t, f] {
             (t.*f)();
             ShowTimeline();
         });
     };
     key("ADD_KEY", QStringLiteral("Add Key"), 8, QStringLiteral("Add a key frame at the cursor"), &TTimelineModel::AddKey);
-    key("DEL_KEY", QStringLiteral("Delete Key"), 86, QStringLiteral("Delete the key frame at the cursor"),
+    key("DEL_KEY", QStringLiteral("Delete Key"), 102, QStringLiteral("Delete the key frame at the cursor"),
         &TTimelineModel::DelKey);
-    key("PRV_KEY", QStringLiteral("◀ Key"), 164, QStringLiteral("Previous key frame"), &TTimelineModel::PrevKey);
-    key("NEXT_KEY", QStringLiteral("Key ▶"), 242, QStringLiteral("Next key frame"), &TTimelineModel::NextKey);
-    auto* minute = Small("Min_BUTTON", QStringLiteral("Min."), {330, 428, 50, 24}, QStringLiteral("Show seconds"));
-    auto* second = Small("SEC_button", QStringLiteral("Sec."), {330, 428, 50, 24}, QStringLiteral("Show minutes"));
+    key("PRV_KEY", QStringLiteral("◀ Key"), 196, QStringLiteral("Previous key frame"), &TTimelineModel::PrevKey);
+    key("NEXT_KEY", QStringLiteral("Key ▶"), 290, QStringLiteral("Next key frame"), &TTimelineModel::NextKey);
+    auto* minute = Small("Min_BUTTON", QStringLiteral("Min."), {388, 428, 50, 24}, QStringLiteral("Show seconds"));
+    auto* second = Small("SEC_button", QStringLiteral("Sec."), {388, 428, 50, 24}, QStringLiteral("Show minutes"));
     connect(minute, &QPushButton::clicked, this, [this, &t] {
         t.SwitchScale(true);
         ShowTimeline();
@@ -175,7 +175,7 @@ void TEditorFrame::BuildKeyBar()
     });
     auto* hint = new QLabel(QStringLiteral("You can press 'Shift' and drag key point to copy the key."), this);
     hint->setObjectName(QStringLiteral("key_hint"));
-    hint->setGeometry(390, 430, 400, 20);
+    hint->setGeometry(448, 430, 420, 20);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ScrollBox1"));

@@ -27,10 +27,10 @@ TEditorKnobPanel::TEditorKnobPanel(TEditorModel& model, QWidget* parent) : QWidg
     add_->setGeometry(284, 8, 96, 32);
     add_->setToolTip(QStringLiteral("Add a new watermark layer"));
 
-    Text("opacity_caption", QStringLiteral("Opacity"), {8, 52, 60, 20});
+    Text("opacity_caption", QStringLiteral("Opacity"), {4, 52, 40, 20});
     opacity_ = Knob("Opacity_JD", 52, 551, 711, TKnob::Opacity);
     label5_ = Text("Label5", QStringLiteral("0"), {226, 52, 40, 20});
-    Text("rotate_caption", QStringLiteral("Rotation"), {8, 82, 60, 20});
+    Text("rotate_caption", QStringLiteral("Angle"), {4, 82, 40, 20});
     rotate_ = Knob("Rotate_JD", 82, 551, 711, TKnob::Rotate);
     label6_ = Text("Label6", QStringLiteral("0"), {226, 82, 40, 20});
     rotateX_ = new QSpinBox(this);
@@ -48,7 +48,7 @@ TEditorKnobPanel::TEditorKnobPanel(TEditorModel& model, QWidget* parent) : QWidg
         tileBox_ = new QComboBox(this);
         tileBox_->setObjectName(QStringLiteral("TITLE_box"));
         tileBox_->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
-        tileBox_->setGeometry(8, 110, 120, 24);
+        tileBox_->setGeometry(4, 110, 84, 24);
         connect(tileBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (!showing_)
                 model_.SetTile(i == 1);
@@ -83,6 +83,11 @@ TEditorKnobPanel::TEditorKnobPanel(TEditorModel& model, QWidget* parent) : QWidg
 QLabel* TEditorKnobPanel::Text(const char* name, const QString& text, QRect geometry)
 {
     auto* l = new QLabel(text, this);
+    if (geometry.right() < 551 - Left - KnobHalf) {
+        QFont f = l->font(); // the captions before the knobs have 45 pixels
+        f.setPixelSize(11);
+        l->setFont(f);
+    }
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(geometry);
     return l;
