@@ -50,6 +50,46 @@ void BM_PreviewFrame(benchmark::State& state)
     }
 }
 
+// The two halves of a preview frame: decoding with the conversion to a
+// 32-bit picture, and drawing the five layers on a decoded frame at
+// advancing times.
+void BM_PreviewDecodeOnly(benchmark::State& state)
+{
+    MediaDecoder decoder;
+    if (!decoder.Open(g_clip)) {
+        state.SkipWithError("cannot open the clip");
+        return;
+    }
+    for (auto _ : state) {
+        if (!decoder.DecodeNextFrame()) {
+            decoder.Seek(0);
+            decoder.DecodeNextFrame();
+        }
+        QImage picture = decoder.FrameImage(QImage::Format_RGB32);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+void BM_PreviewLayersOnly(benchmark::State& state)
+{
+    MediaDecoder decoder;
+    if (!decoder.Open(g_clip) || !decoder.DecodeNextFrame()) {
+        state.SkipWithError("cannot open the clip");
+        return;
+    }
+    const QImage frame = decoder.FrameImage(QImage::Format_RGB32);
+    TLayerList layers = BenchLayers(QSize(1920, 1080), kClipDuration);
+    int64_t t = 0;
+    for (auto _ : state) {
+        QImage picture = frame.copy();
+        t = (t + 33333) % kClipDuration;
+        for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i)
+            if (state.range(0) < 0 || state.range(0) == i)
+                layers[i]->Draw(picture, false, t);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
 // The player at speed 1 for a few seconds of wall time, the interface thread
 // taking every picture as the frame does; the layers are edited and
 // committed twice a second as a user would.
@@ -137,6 +177,9 @@ void BM_TimelinePaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PreviewFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PreviewDecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Argument: the layer drawn alone (0 … 4), −1 all five.
+BENCHMARK(BM_PreviewLayersOnly)->DenseRange(-1, 4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PreviewPlaying)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_TimelinePaint)->Unit(benchmark::kMillisecond);
 
