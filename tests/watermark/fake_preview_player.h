@@ -46,9 +46,13 @@ public:
     void Resume() override
     {
         calls << QStringLiteral("Resume");
+        if (!open || !paused) // as the real one: only a paused file resumes
+            return;
         paused = false;
         emit StateChanged(PlayerState::Resume);
     }
+    // Played to the end: the real player tells Ended and stays unpaused.
+    void End() { emit StateChanged(PlayerState::Ended); }
     void Seek(int64_t us) override
     {
         calls << QStringLiteral("Seek %1").arg(us);
