@@ -21,12 +21,28 @@ const char* const kStopQuestion =
 const char* const kCloseQuestion =
     "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
 
-bool AskStop(const char* text)
+}  // namespace
+
+bool TRunController::AskStop(const char* text)
 {
-    return AskWarning(nullptr, QString::fromLatin1(text), PromptButtons::YesNo);
+    // The end of the run waits for the answer: closing the dialog under an
+    // open question would leave the question behind about a run that is over.
+    ++boxesOpen_;
+    const bool yes = AskWarning(nullptr, QString::fromLatin1(text), PromptButtons::YesNo);
+    --boxesOpen_;
+    if (!pending_.empty())
+        QMetaObject::invokeMethod(this, &TRunController::HandlePending, Qt::QueuedConnection);
+    return yes;
 }
 
-}  // namespace
+void TRunController::HandlePending()
+{
+    while (boxesOpen_ == 0 && !pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.erase(pending_.begin());
+        OnTermination(next.task, next.finished, next.error, next.message);
+    }
+}
 
 TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn afterDone, Platform& platform,
                                QString title, QObject* parent)
@@ -34,6 +50,7 @@ TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn
       title_(std::move(title))
 {
     job_->setParent(nullptr);
+    timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &TRunController::Timer1Tick);
     connect(job_.get(), &TRenderJob::progress, this, &TRunController::OnProgress);
@@ -110,6 +127,10 @@ bool TRunController::RunClicked(const TRunRequest& request)
     const int n = int(request.Sources.size());
     if (int(states_.size()) != n)
         Activate(n);
+    // A new attempt after one that queued nothing counts its own failures.
+    failures_ = 0;
+    failedFiles_.clear();
+    std::fill(states_.begin(), states_.end(), TSourceState::Waiting);
     job_->ClearTasks();
     taskSource_.clear();
     for (int i = 0; i < n; ++i) {
@@ -224,9 +245,12 @@ bool TRunController::CloseRequested()
 bool TRunController::TrayExit()
 {
     if (job_->Active()) {
+        // A run paused before the question stays paused when it goes on.
+        const bool wasPaused = view_.PauseCaption == QLatin1String("Resume");
         job_->Pause();
         if (!AskStop(kCloseQuestion)) {
-            job_->Resume();
+            if (!wasPaused)
+                job_->Resume();
             return false;
         }
     }
@@ -284,7 +308,7 @@ void TRunController::OnProgress(int task, qint64 position, qint64 total)
 
 void TRunController::OnTermination(int task, bool finished, bool error, const QString& message)
 {
-    if (boxOpen_) {
+    if (boxesOpen_ > 0) {
         pending_.push_back({task, finished, error, message});
         return;
     }
@@ -306,9 +330,9 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
             if (!output.isEmpty() && QFileInfo(output).isFile())
                 QFile::remove(output);
         }
-        boxOpen_ = true;
+        ++boxesOpen_;
         CurrentPrompt().Message(nullptr, text, title_, PromptButtons::Ok, PromptIcon::Warning);
-        boxOpen_ = false;
+        --boxesOpen_;
     }
     if (task == -1) {
         running_ = false;
@@ -346,11 +370,7 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
         SetTask(task, TSourceState::Stopped);
         emit changed();
     }
-    while (!boxOpen_ && !pending_.empty()) {
-        const Pending next = pending_.front();
-        pending_.erase(pending_.begin());
-        OnTermination(next.task, next.finished, next.error, next.message);
-    }
+    HandlePending();
 }
 
 void TRunController::Timer2Fired()
