@@ -184,4 +184,9 @@ uint8_t* NewSideData(AVStream* st, AVPacketSideDataType type, size_t size)
     return AllocationAllowed() ? av_stream_new_side_data(st, type, size) : nullptr;
 }
 
+BufferPoolPtr MakeBufferPool(size_t size)
+{
+    return BufferPoolPtr(AllocationAllowed() ? av_buffer_pool_init(size, nullptr) : nullptr);
+}
+
 }  // namespace av

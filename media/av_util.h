@@ -67,6 +67,9 @@ struct IoContextDeleter {
         avio_context_free(&io);
     }
 };
+struct BufferPoolDeleter {
+    void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
 
 using InputPtr = std::unique_ptr<AVFormatContext, FormatInputDeleter>;
 using OutputPtr = std::unique_ptr<AVFormatContext, FormatOutputDeleter>;
@@ -78,6 +81,8 @@ using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoDeleter>;
 using IoContextPtr = std::unique_ptr<AVIOContext, IoContextDeleter>;
+// Buffers already handed out keep the pool's memory until they are freed.
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolDeleter>;
 
 // A channel layout as a value: a copy copies the layout (a custom order's
 // map too), the destructor frees it, a move hands it over. It is an
@@ -195,6 +200,8 @@ int CopyParameters(AVCodecParameters* to, const AVCodecParameters* from);
 int ParametersFromCodec(AVCodecParameters* to, const AVCodecContext* from);
 // Side data of a stream (owned by the stream); null when out of memory.
 uint8_t* NewSideData(AVStream* st, AVPacketSideDataType type, size_t size);
+// A pool of buffers of size bytes; null when out of memory.
+BufferPoolPtr MakeBufferPool(size_t size);
 
 // The text FFmpeg gives for an error code.
 QString ErrorText(int err);

@@ -37,18 +37,35 @@ void InputReader::WatchFiles(const QStringList& paths)
 
 void InputReader::DropKept()
 {
-    for (AVPacket* p : kept_)
-        av_packet_free(&p);
     kept_.clear();
+    keepFailed_ = false;
+}
+
+bool InputReader::Keep(AVPacket* pkt)
+{
+    av::PacketPtr copy = av::MakePacket();
+    if (!copy || av_packet_ref(copy.get(), pkt) < 0) {
+        // A gap in the packets handed out would pass unseen: the next Read
+        // reports it instead.
+        kept_.clear();
+        keepFailed_ = true;
+        return false;
+    }
+    kept_.push_back(std::move(copy));
+    return true;
 }
 
 int InputReader::Read(AVPacket* packet)
 {
+    if (keepFailed_) {
+        keepFailed_ = false;
+        errorText_ = av::ErrorText(AVERROR(ENOMEM));
+        errorFile_.clear();
+        return AVERROR(ENOMEM);
+    }
     if (!kept_.empty()) {
-        AVPacket* p = kept_.front();
+        av_packet_move_ref(packet, kept_.front().get());
         kept_.pop_front();
-        av_packet_move_ref(packet, p);
-        av_packet_free(&p);
         return 0;
     }
     return ReadRaw(packet);
@@ -122,6 +139,8 @@ int64_t InputReader::PeekKeyFrame(int stream, int64_t limit)
 {
     int64_t bytes = 0;
     av::PacketPtr pkt = av::MakePacket();
+    if (!pkt)
+        return AV_NOPTS_VALUE;
     int again = 0;
     while (bytes < kPeekBytes) {
         const int ret = ReadRaw(pkt.get());
@@ -133,9 +152,9 @@ int64_t InputReader::PeekKeyFrame(int stream, int64_t limit)
         if (pkt->stream_index == stream) {
             if (pkt->flags & AV_PKT_FLAG_KEY) {
                 const int64_t t = KeyTime(pkt.get());
-                kept_.push_back(av_packet_clone(pkt.get()));
+                const bool kept = Keep(pkt.get());
                 av_packet_unref(pkt.get());
-                return t;
+                return kept ? t : AV_NOPTS_VALUE;
             }
             // Pictures before the first key frame cannot be decoded. Once
             // one is decoded after the limit, no key frame at or before it
@@ -146,8 +165,10 @@ int64_t InputReader::PeekKeyFrame(int stream, int64_t limit)
                 return dts;
             continue;
         }
-        kept_.push_back(av_packet_clone(pkt.get()));
+        const bool kept = Keep(pkt.get());
         av_packet_unref(pkt.get());
+        if (!kept)
+            return AV_NOPTS_VALUE;
     }
     return AV_NOPTS_VALUE;
 }

@@ -71,11 +71,15 @@ private:
     // read kept for Read().
     int64_t PeekKeyFrame(int stream, int64_t limit);
     void DropKept();
+    // Keeps a reference to pkt for Read(); false (and nothing kept) when out
+    // of memory.
+    bool Keep(AVPacket* pkt);
     // When a key frame packet shows at the latest (stream time base).
     int64_t KeyTime(const AVPacket* p) const;
 
     AVFormatContext* input_ = nullptr;
-    std::deque<AVPacket*> kept_;
+    std::deque<av::PacketPtr> kept_;
+    bool keepFailed_ = false;  // a packet could not be kept: Read reports it
     std::vector<Watched> watched_;
     QString errorText_;
     QString errorFile_;

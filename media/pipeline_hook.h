@@ -9,6 +9,7 @@
 // Owned by the hook thread of one task and used from it only (its helper
 // threads convert bands of the picture while Run waits).
 #include "media/av_util.h"
+#include "media/media_error.h"
 
 #include <QImage>
 #include <functional>
@@ -27,9 +28,10 @@ public:
     PipelineHook(const PipelineHook&) = delete;
     PipelineHook& operator=(const PipelineHook&) = delete;
 
-    // Runs the hook on the frame in place. False with *error only when the
-    // engine itself fails (out of memory, an unconvertible picture).
-    bool Run(AVFrame* frame, int number, int64_t timeUs, QString* error);
+    // Runs the hook on the frame in place. An error (its message; the caller
+    // adds the file) only when the engine itself fails (out of memory, an
+    // unconvertible picture); frame is then number.
+    MediaError Run(AVFrame* frame, int number, int64_t timeUs);
     // A picture of the frame that fits 320x240; null on failure.
     QImage Preview(AVFrame* frame);
 
@@ -37,11 +39,11 @@ private:
     const int bits_;
     HookFunction hook_;
     std::function<void()> threadStarted_;
-    QImage picture;
-    std::unique_ptr<PipelineBands> bands;
-    std::vector<av::SwsPtr> toPicture;  // one per band
-    av::SwsPtr fromPicture;
-    av::SwsPtr toPreview;
-    AVBufferPool* framePool = nullptr;
-    int framePoolSize = 0;
+    QImage picture_;
+    std::unique_ptr<PipelineBands> bands_;
+    std::vector<av::SwsPtr> toPicture_;  // one per band
+    av::SwsPtr fromPicture_;
+    av::SwsPtr toPreview_;
+    av::BufferPoolPtr framePool_;
+    int framePoolSize_ = 0;
 };

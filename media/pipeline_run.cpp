@@ -451,9 +451,8 @@ void PipelineRun::State::HookLoop()
             if (hooked) {
                 const int64_t timeUs =
                     av_rescale_q(frame->pts, hookChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
-                QString error;
-                if (!hook.Run(frame, number, timeUs, &error)) {
-                    Fail(error, inputs[0].fileName, number);
+                if (const MediaError e = hook.Run(frame, number, timeUs); e.IsError()) {
+                    Fail(e.message, inputs[0].fileName, e.frame);
                     return;
                 }
             }
