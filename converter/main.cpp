@@ -19,9 +19,8 @@ int main(int argc, char* argv[])
         return 0;  // the running copy has been raised
 
     ApplyLook(app);
-    QString problem;
-    if (!CheckMediaLibraries(QuorvaneEncoders(), &problem)) {
-        LogMessage(QStringLiteral("Media libraries: ") + problem);
+    if (const MediaError problem = CheckMediaLibraries(QuorvaneEncoders()); problem.IsError()) {
+        LogMessage(QStringLiteral("Media libraries: ") + problem.message);
         ShowTips(nullptr, QStringLiteral("Can not find required files, please reinstall!"));
         return 1;
     }

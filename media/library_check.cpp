@@ -8,37 +8,35 @@ extern "C" {
 
 namespace {
 
-bool SameMajor(unsigned runtime, int built, const char* name, QString* problem)
+// Empty when the library loaded has the major version built against.
+QString MajorProblem(unsigned runtime, int built, const char* name)
 {
     if (int(runtime >> 16) == built)
-        return true;
-    *problem = QStringLiteral("%1 major version %2, built with %3")
-                   .arg(QLatin1String(name)).arg(runtime >> 16).arg(built);
-    return false;
+        return {};
+    return QStringLiteral("%1 major version %2, built with %3").arg(QLatin1String(name)).arg(runtime >> 16).arg(built);
 }
 
 }  // namespace
 
-bool CheckMediaLibraries(const QStringList& encoders, QString* problem)
+MediaError CheckMediaLibraries(const QStringList& encoders)
 {
-    QString dummy;
-    if (!problem)
-        problem = &dummy;
-    if (!SameMajor(avutil_version(), LIBAVUTIL_VERSION_MAJOR, "libavutil", problem) ||
-        !SameMajor(avcodec_version(), LIBAVCODEC_VERSION_MAJOR, "libavcodec", problem) ||
-        !SameMajor(avformat_version(), LIBAVFORMAT_VERSION_MAJOR, "libavformat", problem) ||
-        !SameMajor(avfilter_version(), LIBAVFILTER_VERSION_MAJOR, "libavfilter", problem) ||
-        !SameMajor(swscale_version(), LIBSWSCALE_VERSION_MAJOR, "libswscale", problem) ||
-        !SameMajor(swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR, "libswresample", problem))
-        return false;
-    for (const QString& name : encoders) {
-        if (!avcodec_find_encoder_by_name(name.toLatin1().constData())) {
-            *problem = QStringLiteral("encoder %1 missing").arg(name);
-            return false;
-        }
+    const QString problems[] = {
+        MajorProblem(avutil_version(), LIBAVUTIL_VERSION_MAJOR, "libavutil"),
+        MajorProblem(avcodec_version(), LIBAVCODEC_VERSION_MAJOR, "libavcodec"),
+        MajorProblem(avformat_version(), LIBAVFORMAT_VERSION_MAJOR, "libavformat"),
+        MajorProblem(avfilter_version(), LIBAVFILTER_VERSION_MAJOR, "libavfilter"),
+        MajorProblem(swscale_version(), LIBSWSCALE_VERSION_MAJOR, "libswscale"),
+        MajorProblem(swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR, "libswresample"),
+    };
+    for (const QString& problem : problems) {
+        if (!problem.isEmpty())
+            return MediaError{problem, {}, -1, {}};
     }
-    problem->clear();
-    return true;
+    for (const QString& name : encoders) {
+        if (!avcodec_find_encoder_by_name(name.toLatin1().constData()))
+            return MediaError{QStringLiteral("encoder %1 missing").arg(name), {}, -1, {}};
+    }
+    return {};
 }
 
 QStringList TessalineEncoders()

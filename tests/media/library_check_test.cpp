@@ -4,10 +4,11 @@
 
 TEST(LibraryCheck, AcceptsTheLinkedLibrariesAndNamesWhatIsMissing)
 {
-    QString problem = "unchanged";
-    EXPECT_TRUE(CheckMediaLibraries(TessalineEncoders(), &problem)) << problem.toStdString();
-    EXPECT_TRUE(CheckMediaLibraries(QuorvaneEncoders(), &problem)) << problem.toStdString();
-    EXPECT_TRUE(problem.isEmpty());
-    EXPECT_FALSE(CheckMediaLibraries({"mpeg4", "no_such_encoder"}, &problem));
-    EXPECT_EQ(problem, "encoder no_such_encoder missing");
+    MediaError problem = CheckMediaLibraries(TessalineEncoders());
+    EXPECT_TRUE(problem.Ok()) << problem.message.toStdString();
+    problem = CheckMediaLibraries(QuorvaneEncoders());
+    EXPECT_TRUE(problem.Ok()) << problem.message.toStdString();
+    problem = CheckMediaLibraries({"mpeg4", "no_such_encoder"});
+    EXPECT_TRUE(problem.IsError());
+    EXPECT_EQ(problem.message, "encoder no_such_encoder missing");
 }
