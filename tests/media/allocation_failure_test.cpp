@@ -196,12 +196,12 @@ TEST(AllocationFailures, FrameHookOnASharedFrameReportsTheFrameInsteadOfCrashing
         av::FailAllocationForTest(-1);
         if (!struck) {
             EXPECT_TRUE(error.Ok()) << error.Text().toStdString();
-            EXPECT_NE(frame->buf[0], decoded->buf[0]);  // painted into its own buffer
+            EXPECT_NE(frame->data[0], decoded->data[0]);  // painted into its own buffer
             break;
         }
         EXPECT_TRUE(error.IsError()) << "allocation " << points << " failed unnoticed";
         EXPECT_EQ(error.frame, 7);
-        EXPECT_EQ(frame->buf[0], decoded->buf[0]);  // left as decoded
+        EXPECT_EQ(frame->data[0], decoded->data[0]);  // left as decoded
     }
     EXPECT_GE(points, 2);  // the pool and the frame
 }
