@@ -16,17 +16,17 @@ public:
     QImage picture;
     bool failOpen = false;
 
-    bool Open(const QString& path) override
+    MediaError Open(const QString& path) override
     {
         calls << QStringLiteral("Open ") + path;
         if (failOpen)
-            return false;
+            return MediaError{QStringLiteral("Can not open ") + path, path, -1, {}};
         file = path;
         open = true;
         paused = false;
         emit FileOpened(duration);
         emit StateChanged(PlayerState::Play);
-        return true;
+        return {};
     }
     void Close() override
     {
@@ -67,5 +67,4 @@ public:
     void SetMute(bool m) override { muted = m; }
     void SetHookBitsPerPixel(int b) override { bits = b; }
     QImage CurrentPicture() const override { return open ? picture : QImage(); }
-    QString ErrorText() const override { return QStringLiteral("Can not open ") + calls.last().mid(5); }
 };

@@ -245,7 +245,7 @@ TEST(RunController, StopAsksFirstAndNeverTriggersTheAfterDoneAction)
         EXPECT_TRUE(f.run->StopClicked());
         EXPECT_TRUE(f.job->stopped);
         EXPECT_TRUE(f.run->StoppedByUser());
-        emit f.job->termination(1, false, false, "Stopped");
+        emit f.job->termination(1, false, MediaError{});
         f.job->End(false);
         f.run->Timer2Fired();
         EXPECT_EQ(TestPlatform().calls(), QStringList({"PlayWave:" + f.request.SoundFile}))
@@ -282,7 +282,7 @@ TEST(RunController, ClosingTheDialogAndTrayExitAskWhileRunning)
     f.run->TrayPauseClicked();
 
     // After an error the run goes on with the next source; closing still asks.
-    emit f.job->termination(0, false, true, "No space left on device");
+    emit f.job->termination(0, false, MediaError{"No space left on device", {}, -1, {}});
     f.prompt().answers.enqueue(PromptAnswer::Yes);
     EXPECT_TRUE(f.run->CloseRequested());
     EXPECT_TRUE(f.job->stopped);
@@ -301,7 +301,7 @@ TEST(RunController, AFailedSourceIsToldRemovedAndTheOthersGoOn)
     f.job->Finish(0);
     const QString partial = f.job->OutputFileOf(1);
     f.dir.write("out/clip1_(new).avi", "half a file");
-    emit f.job->termination(1, false, true, "Error writing output: No space left on device");
+    emit f.job->termination(1, false, MediaError{"Error writing output: No space left on device", {}, -1, {}});
     EXPECT_FALSE(QFile::exists(partial)) << "a file cut short by an error goes";
     EXPECT_TRUE(QFile::exists(f.job->OutputFileOf(0)));
     ASSERT_EQ(f.prompt().asked.size(), 1);

@@ -57,8 +57,8 @@ void TPreviewPresenter::Play()
         // What the hooks draw is the stack as it stands now.
         doc_.CommitLayers();
         player_.Close();
-        if (!player_.Open(source->FileName)) {
-            emit tips(player_.ErrorText());
+        if (const MediaError error = player_.Open(source->FileName); error.IsError()) {
+            emit tips(error.message);
             return;
         }
     }
@@ -232,10 +232,11 @@ bool TPreviewPresenter::Snapshot(const QDateTime& when)
         return false;
     const QString path = SnapshotPath(SnapFolder(), when);
     ImageWriter writer;
-    writer.setJpegQuality(100);
+    writer.SetJpegQuality(100);
     const bool jpeg = path.endsWith(QStringLiteral(".JPG"));
-    if (!writer.Save(picture.convertToFormat(QImage::Format_RGB888), path,
-                     jpeg ? ImageFileFormat::Jpeg : ImageFileFormat::Bmp)) {
+    if (writer.Save(picture.convertToFormat(QImage::Format_RGB888), path,
+                    jpeg ? ImageFileFormat::Jpeg : ImageFileFormat::Bmp)
+            .IsError()) {
         emit tips(QStringLiteral("Error, picture has not been saved."));
         return false;
     }

@@ -40,7 +40,7 @@ void TRunController::HandlePending()
     while (boxesOpen_ == 0 && !pending_.empty()) {
         const Pending next = pending_.front();
         pending_.erase(pending_.begin());
-        OnTermination(next.task, next.finished, next.error, next.message);
+        OnTermination(next.task, next.finished, next.error);
     }
 }
 
@@ -137,19 +137,19 @@ bool TRunController::RunClicked(const TRunRequest& request)
         const TSourceFields& source = request.Sources[size_t(i)];
         OutputOptions options = BuildOutputOptions(request.Choices, source);
         const QString name = OutputFileName(source.FileName, request.ToFolder, request.Folder, options.extension);
-        const int task = job_->AddTask(source.FileName);
-        if (task < 0) {
+        const MediaResult<int> added = job_->AddTask(source.FileName);
+        const int task = added.value;
+        if (!added.Ok()) {
             ++failures_;
             failedFiles_ << source.FileName;
             states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("File open error: ") + job_->lastError());
-        } else if (!job_->SetOutputFile(task, name, options)) {
-            const QString error = job_->lastError();
+            ShowTips(nullptr, QStringLiteral("File open error: ") + added.error.message);
+        } else if (const MediaError error = job_->SetOutputFile(task, name, options); error.IsError()) {
             job_->RemoveTask(task);
             ++failures_;
             failedFiles_ << source.FileName;
             states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error);
+            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
         } else {
             taskSource_.push_back(i);
             states_[size_t(i)] = TSourceState::Queued;
@@ -167,10 +167,10 @@ bool TRunController::RunClicked(const TRunRequest& request)
     view_.SettingsEnabled = false;
     job_->SetThreadPriority(request.ThreadMode);
     job_->SetFrameHook(request.Hook);
-    if (!job_->Start()) {
+    if (const MediaError error = job_->Start(); error.IsError()) {
         view_.SettingsEnabled = true;
         emit changed();
-        ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + job_->lastError());
+        ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
         return false;
     }
     running_ = true;
@@ -306,16 +306,16 @@ void TRunController::OnProgress(int task, qint64 position, qint64 total)
     emit changed();
 }
 
-void TRunController::OnTermination(int task, bool finished, bool error, const QString& message)
+void TRunController::OnTermination(int task, bool finished, const MediaError& error)
 {
     if (boxesOpen_ > 0) {
-        pending_.push_back({task, finished, error, message});
+        pending_.push_back({task, finished, error});
         return;
     }
-    if (error) {
+    if (error.IsError()) {
         emit restoreWindows();
         stoppedByUser_ = true;
-        QString text = message;
+        QString text = error.message;
         if (task >= 0 && task < int(taskSource_.size())) {
             const int source = taskSource_[size_t(task)];
             states_[size_t(source)] = TSourceState::Failed;
@@ -366,7 +366,7 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
         SetTask(task, TSourceState::Done);
         emit changed();
         PlayCompletionSound(request_.SoundOn, request_.SoundFile, platform_);
-    } else if (!error) {
+    } else if (error.Ok()) {
         SetTask(task, TSourceState::Stopped);
         emit changed();
     }

@@ -120,7 +120,7 @@ signals:
 
 private:
     void OnProgress(int task, qint64 position, qint64 total);
-    void OnTermination(int task, bool finished, bool error, const QString& message);
+    void OnTermination(int task, bool finished, const MediaError& error);
     void ShowRunning();
     void ShowPaused();
     void SetTask(int task, TSourceState state);
@@ -149,8 +149,7 @@ private:
     struct Pending {
         int task;
         bool finished;
-        bool error;
-        QString message;
+        MediaError error;
     };
     int boxesOpen_ = 0;
     std::vector<Pending> pending_;
