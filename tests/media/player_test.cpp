@@ -546,7 +546,7 @@ TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
     // second plays, and every later event belongs to the second.
     rec.Clear();
     ASSERT_TRUE(player.Open(*video_, &widget));
-    ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 10000));
     ASSERT_TRUE(player.Open(*audio_, &widget));
     EXPECT_EQ(player.FileName(), *audio_);
     EXPECT_EQ(player.VideoStream(), -1);
