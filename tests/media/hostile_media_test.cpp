@@ -268,12 +268,18 @@ TEST_F(HostileMedia, TranscodeEndsWithAnOutputOrAClearError)
         const bool failed = !rec.Errors().isEmpty();
         if (c.expect == Expect::Works) {
             EXPECT_FALSE(failed) << rec.Errors().toStdString();
-            MediaDecoder check;
-            ASSERT_TRUE(check.Open(out)) << check.errorText().toStdString();
-            EXPECT_TRUE(check.DecodeNextFrame());
         }
         if (c.expect == Expect::Fails) {
             EXPECT_TRUE(failed);
+        }
+        if (failed) {
+            // A clear error names the file.
+            EXPECT_TRUE(rec.Errors().contains(path)) << rec.Errors().toStdString();
+        } else {
+            // A task that finished wrote pictures, never an empty output.
+            MediaDecoder check;
+            ASSERT_TRUE(check.Open(out)) << check.errorText().toStdString();
+            EXPECT_TRUE(check.DecodeNextFrame());
         }
     }
 }
