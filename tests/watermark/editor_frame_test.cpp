@@ -122,6 +122,27 @@ TEST_F(FrameTest, TheFrameHasItsControlsAndTheKeyBarFollowsTheTimeline)
     frame.accept();
 }
 
+TEST_F(FrameTest, AKnobDragRedrawsThePreviewOncePerMove)
+{
+    TEditorFrame frame(doc, LayerText, Decoder());
+    frame.show();
+    QSignalSpy views(&frame.Model(), &TEditorModel::viewChanged);
+    ASSERT_TRUE(views.wait(5000)); // activation
+    QWidget* knob = Child(frame, "Opacity_JD");
+    QSignalSpy redraws(&frame.Model(), &TEditorModel::previewChanged);
+    const int y = knob->height() / 2;
+    // Widget x 6 + (left - 551): a press on the track at left 631, then two
+    // moves to 641 and 651.
+    QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(86, y));
+    QTest::mouseMove(knob, QPoint(96, y));
+    QTest::mouseMove(knob, QPoint(106, y));
+    QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(106, y));
+    EXPECT_EQ(Child<QLabel>(frame, "Label5")->text(), "62"); // opacity 159 of 255
+    EXPECT_EQ(redraws.count(), 3);
+    EXPECT_FALSE(frame.Model().Flags().Dragging);
+    frame.accept();
+}
+
 TEST_F(FrameTest, TheTimelinePaintsItsRulerCursorAndKeysInBothScales)
 {
     TEditorModel model(doc, LayerText, Decoder());

@@ -363,3 +363,47 @@ TEST_F(ClipEditorTest, PlayingWhileEditingDrawsEveryEditRaceFree)
     EXPECT_EQ(PatternFrameNumber(model.Frame()), int((model.View().CurrentTime + 20000) / 40000) % 32);
     EXPECT_EQ(shown, 12);
 }
+
+TEST_F(ClipEditorTest, WhilePlayingADragKeepsTheVideoGoingAndANewKeyHoldsTheShownValues)
+{
+    doc.LayerList.push_back(Text("Fade", 10, 10));
+    auto& text = static_cast<TTextLayer&>(*doc.LayerList[0]);
+    TLayerKeys keys(&text);
+    text.Settings.Opacity = 255;
+    keys.AddAt(0);
+    text.Settings.Opacity = 0;
+    keys.AddAt(2 * Second);
+    TEditorModel model(doc, LayerText);
+    ASSERT_TRUE(model.Activate());
+    QSignalSpy frames(&model, &TEditorModel::previewChanged);
+    model.Play();
+    ASSERT_TRUE(model.Playing());
+
+    // A knob held down: the played frames still show, the cursor waits.
+    model.KnobDown(0);
+    const int cursor = doc.Timeline.TimeCursorX;
+    frames.clear();
+    ASSERT_TRUE(frames.wait(5000));
+    ASSERT_TRUE(frames.wait(5000));
+    EXPECT_EQ(doc.Timeline.TimeCursorX, cursor);
+    model.KnobUp();
+
+    // A key added mid-fade holds the opacity drawn at its time, not the one
+    // evaluated before playback started (255).
+    for (int i = 0; i < 500; ++i) {
+        const int64_t t = model.View().CurrentTime;
+        if (t > 300000 && t < 1500000 && doc.Timeline.TimeCursorX > 10)
+            break;
+        ASSERT_TRUE(frames.wait(5000));
+    }
+    const std::unique_ptr<TLayer> expected = text.Clone();
+    model.Timeline().AddKey();
+    ASSERT_EQ(keys.Count(), 3);
+    ASSERT_EQ(keys.CurKey(), 1);
+    QImage scratch = model.Frame().copy();
+    expected->Draw(scratch, false, keys.Time(1));
+    EXPECT_EQ(keys.Key(1).Opacity, TLayerKeys(expected.get()).Settings().Opacity);
+    EXPECT_LT(keys.Key(1).Opacity, 255);
+    EXPECT_GT(keys.Key(1).Opacity, 0);
+    model.Pause();
+}

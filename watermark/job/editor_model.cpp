@@ -103,6 +103,13 @@ void TEditorModel::Redraw()
     if (frame_.isNull())
         return;
     QImage picture = frame_.copy();
+    DrawLayers(picture);
+    doc_.FrameBitmap = std::move(picture);
+    emit previewChanged();
+}
+
+void TEditorModel::DrawLayers(QImage& picture)
+{
     const int64_t t = timeline_.CursorTime();
     try {
         for (int i = Rows() - 1; i >= 0; --i) {
@@ -113,8 +120,17 @@ void TEditorModel::Redraw()
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Error occurs OnVideoHook: ") + QString::fromUtf8(e.what()));
     }
-    doc_.FrameBitmap = std::move(picture);
-    emit previewChanged();
+}
+
+void TEditorModel::CatchUp()
+{
+    // Stopped, the last redraw evaluated the layers at the cursor already.
+    // Playing, the worker draws its own clones and these keep the values of
+    // the time playback started: draw them once, off screen, at the cursor.
+    if (!Playing() || frame_.isNull())
+        return;
+    QImage scratch = frame_.copy();
+    DrawLayers(scratch);
 }
 
 // ---- player -------------------------------------------------------------
@@ -222,13 +238,15 @@ void TEditorModel::OnPlayedFrame(const QImage& picture, int64_t t)
 {
     player_.Taken();
     shownTime_ = t;
+    doc_.FrameBitmap = picture;
+    emit previewChanged();
+    // A knob or a layer dragged while playing: the video and the edit go on
+    // showing, the cursor, slider and time label wait for the mouse.
     if (flags_.Dragging)
         return;
     ShowFrameTime(t);
     timeline_.FollowTime(t);
-    doc_.FrameBitmap = picture;
     emit timelineChanged();
-    emit previewChanged();
     Changed();
 }
 
@@ -554,6 +572,7 @@ void TEditorModel::PreviewDown(QPoint p)
     if (!kind_.PreviewMoves)
         return;
     flags_.Dragging = true;
+    CatchUp(); // where the layers are drawn now, not where playback began
     const int hit = LayerAt(p);
     previewMoving_ = hit >= 0;
     if (hit >= 0) {

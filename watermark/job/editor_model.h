@@ -142,6 +142,7 @@ public:
     void ReloadLayer() override;
     void Redraw() override;
     void DragEnded() override;
+    void CatchUp() override;
 
 signals:
     void viewChanged();
@@ -152,6 +153,8 @@ signals:
 private:
     TLayer* Selected() const { return timeline_.Selected(); }
     void OnPlayedFrame(const QImage& picture, int64_t t);
+    // Draws the visible layers onto picture at the cursor's time.
+    void DrawLayers(QImage& picture);
     void ShowFrameTime(int64_t t);
     void LoadValues(const TKeyValues& v, unsigned fields);
     void KnobValue(TKnob knob);

@@ -20,4 +20,8 @@ public:
     virtual void Redraw() = 0;
     // Mouse released: restarts a playback that a drag stopped.
     virtual void DragEnded() = 0;
+    // Brings the layers' settings to the cursor's time (the values a redraw
+    // leaves in them) before a key is copied from them. Nothing to do unless
+    // the layers lag behind the picture (while the preview plays).
+    virtual void CatchUp() {}
 };

@@ -267,6 +267,7 @@ void TTimelineModel::AddKey()
     TLayer* layer = Selected();
     if (!layer)
         return;
+    host_.CatchUp(); // the key holds what the preview shows
     TLayerKeys keys(layer);
     keys.AddAt(CursorTime());
     Paint();

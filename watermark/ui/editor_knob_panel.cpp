@@ -101,7 +101,8 @@ KnobSlider* TEditorKnobPanel::Knob(const char* name, int y, int min, int max, TK
     // The knob's left in dialog pixels is its position.
     s->setGeometry(min - Left - KnobHalf, y, max - min + 2 * KnobHalf, 18);
     connect(s, &KnobSlider::positionChanged, this, [this, knob](int left) {
-        if (showing_)
+        // A press on the track; the moves of a drag come through dragged.
+        if (showing_ || model_.Flags().Dragging)
             return;
         model_.KnobDown(0);
         model_.KnobAt(knob, left);
