@@ -40,9 +40,8 @@ inline bool MakeClip(const QString& path, int seconds)
         for (int y = 0; y < h; y += 8)  // fine moving stripes: detail to encode
             p.fillRect(0, y, w / 3, 2, QColor((y * 3 + n * 11) % 256, (y + n * 5) % 256, 128));
     };
-    QString error;
-    if (!WriteClip(path, spec, painter, &error)) {
-        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error));
+    if (const MediaError error = WriteClip(path, spec, painter); error.IsError()) {
+        std::fprintf(stderr, "cannot make the clip: %s\n", qPrintable(error.message));
         return false;
     }
     return true;

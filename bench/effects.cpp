@@ -109,9 +109,8 @@ QString OverlayClipPath()
         spec.audio = false;
         spec.format = "avi";
         spec.videoCodec = "mpeg4";
-        QString error;
-        if (!WriteClip(path, spec, {}, &error))
-            qFatal("cannot write the overlay clip: %s", qPrintable(error));
+        if (const MediaError error = WriteClip(path, spec); error.IsError())
+            qFatal("cannot write the overlay clip: %s", qPrintable(error.message));
     }
     return path;
 }

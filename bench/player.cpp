@@ -42,8 +42,8 @@ int main(int argc, char** argv)
     });
     QElapsedTimer wall;
     wall.start();
-    if (!player.Open(clip, &widget)) {
-        std::fprintf(stderr, "can not open: %s\n", qPrintable(player.errorText()));
+    if (const MediaError error = player.Open(clip, &widget); error.IsError()) {
+        std::fprintf(stderr, "can not open: %s\n", qPrintable(error.message));
         return 1;
     }
     while (!ended && wall.elapsed() < 120000)

@@ -59,9 +59,10 @@ double RunEngine(const QString& in, const QString& out, bool hook)
     const double cpu0 = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
-    const int task = job.AddTask(in);
-    if (task < 0 || !job.SetOutputFile(task, out, options)) {
-        std::fprintf(stderr, "engine: %s\n", qPrintable(job.lastError()));
+    const MediaResult<int> task = job.AddTask(in);
+    const MediaError error = task.Ok() ? job.SetOutputFile(task.value, out, options) : task.error;
+    if (error.IsError()) {
+        std::fprintf(stderr, "engine: %s\n", qPrintable(error.message));
         return -1;
     }
     bool failed = false;
@@ -75,7 +76,7 @@ double RunEngine(const QString& in, const QString& out, bool hook)
                          if (t == -1)
                              loop.quit();
                      });
-    job.Start(1);
+    job.Start();
     loop.exec();
     const double s = timer.nsecsElapsed() / 1e9;
     lastCpu = CpuSeconds(RUSAGE_SELF) - cpu0;

@@ -96,10 +96,10 @@ double RunEngine(const TSourceFields& source, const QString& folder, const QStri
     request.Folder = folder;
     request.Hook = TRenderHook::Make([badge] { return Layers(badge); }, TEffect_values{}, EffectContext());
     bool failed = false;
-    QObject::connect(&run.Job(), &TRenderJob::termination, &run, [&](int, bool, bool error, const QString& m) {
-        if (error) {
+    QObject::connect(&run.Job(), &TRenderJob::termination, &run, [&](int, bool, const MediaError& error) {
+        if (error.IsError()) {
             failed = true;
-            std::fprintf(stderr, "engine: %s\n", qPrintable(m));
+            std::fprintf(stderr, "engine: %s\n", qPrintable(error.message));
         }
     });
     QEventLoop loop;
@@ -122,9 +122,10 @@ double RunPlain(const TSourceFields& source, const QString& out)
     EncoderJob job;
     QElapsedTimer timer;
     timer.start();
-    const int task = job.AddTask(source.FileName);
-    if (task < 0 || !job.SetOutputFile(task, out, options)) {
-        std::fprintf(stderr, "plain: %s\n", qPrintable(job.lastError()));
+    const MediaResult<int> task = job.AddTask(source.FileName);
+    const MediaError error = task.Ok() ? job.SetOutputFile(task.value, out, options) : task.error;
+    if (error.IsError()) {
+        std::fprintf(stderr, "plain: %s\n", qPrintable(error.message));
         return -1;
     }
     bool failed = false;
@@ -134,7 +135,7 @@ double RunPlain(const TSourceFields& source, const QString& out)
         if (t == -1)
             loop.quit();
     });
-    job.Start(1);
+    job.Start();
     loop.exec();
     return failed ? -1 : timer.nsecsElapsed() / 1e9;
 }

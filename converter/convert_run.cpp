@@ -83,7 +83,7 @@ TConvertRun::~TConvertRun()
 
 bool TConvertRun::Run(const TRunSettings& settings)
 {
-    if (!job_->ClearTasks())
+    if (job_->ClearTasks().IsError())
         return false;
     settings_ = settings;
     taskItems_.clear();
@@ -144,10 +144,10 @@ TConvertRun::TaskSetup TConvertRun::AddFileTask(const QModelIndex& entry)
     const std::optional<OutputOptions> out = BuildOutputOptions(e, settings_.Build);
     if (!out)
         return TaskSetup::Added;  // nothing to do for it
-    const int task = job_->AddTask(e.SourcePath, BuildInputOptions(e, settings_.Build));
+    const int task = job_->AddTask(e.SourcePath, BuildInputOptions(e, settings_.Build)).value;
     if (task < 0)
         return TaskSetup::SourceFailed;
-    if (!job_->SetOutputFile(task, out->fileName, *out)) {
+    if (job_->SetOutputFile(task, out->fileName, *out).IsError()) {
         job_->RemoveTask(task);
         return TaskSetup::OutputFailed;
     }
@@ -174,7 +174,7 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
         if (!queue.IsPieceRow(child))
             continue;
         const TTree& piece = queue.Row(child);
-        const int task = job_->AddTask(piece.SourcePath, BuildInputOptions(piece, settings_.Build));
+        const int task = job_->AddTask(piece.SourcePath, BuildInputOptions(piece, settings_.Build)).value;
         if (task < 0)
             continue;  // a piece that cannot be read is passed over
         e.SourceWidth = piece.SourceWidth;
@@ -189,7 +189,7 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
         if (settings.Channels <= 0)
             settings.Channels = 2;
         const std::optional<OutputOptions> out = BuildOutputOptions(settings, settings_.Build);
-        if (!out || !job_->SetOutputFile(task, out->fileName, *out)) {
+        if (!out || job_->SetOutputFile(task, out->fileName, *out).IsError()) {
             job_->RemoveTask(task);
             Warn(NoOutputMessage());
             return false;
@@ -265,7 +265,7 @@ void TConvertRun::FirstButtonClicked()
     if (caption == QLatin1String("Start")) {
         running_ = true;
         started_ = true;
-        if (!job_->Start(1)) {
+        if (job_->Start().IsError()) {
             running_ = false;
             return;
         }
@@ -537,7 +537,7 @@ void TConvertRun::FinishRun(bool afterDone)
 // its inputs, copied into the entry's output in the output folder.
 void TConvertRun::StartJoinPhase()
 {
-    if (!running_ || !job_->ClearTasks())
+    if (!running_ || job_->ClearTasks().IsError())
         return;
     joinTimer_.stop();
     TBuildSettings join = settings_.Build;
@@ -558,8 +558,8 @@ void TConvertRun::StartJoinPhase()
             t.SourcePath = t.InputPath = line;
             const InputOptions in = BuildInputOptions(t, join);
             if (task < 0)
-                task = job_->AddTask(line, in);
-            else if (!job_->AddInputFile(task, line, in))
+                task = job_->AddTask(line, in).value;
+            else if (job_->AddInputFile(task, line, in).IsError())
                 joinable = false;
             if (task < 0)
                 joinable = false;
@@ -594,7 +594,7 @@ void TConvertRun::StartJoinPhase()
             t.VideoEncoder = QStringLiteral("copy");
             t.AudioEncoder = QStringLiteral("copy");
             const std::optional<OutputOptions> out = BuildOutputOptions(t, join);
-            if (!out || !job_->SetOutputFile(task, out->fileName, *out)) {
+            if (!out || job_->SetOutputFile(task, out->fileName, *out).IsError()) {
                 Warn(MergeErrorMessage());
                 FinishRun(false);
                 mergeIds_.clear();
@@ -615,6 +615,6 @@ void TConvertRun::StartJoinPhase()
     job_->SetPreview(false);
     view_.ShowPreviewEnabled = false;
     emit changed();
-    if (job_->TaskCount() == 0 || !job_->Start(1))
+    if (job_->TaskCount() == 0 || job_->Start().IsError())
         FinishRun(true);
 }

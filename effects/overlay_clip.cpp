@@ -9,7 +9,7 @@ TOverlayClip::~TOverlayClip() = default;
 bool TOverlayClip::Open(const QString& path)
 {
     path_ = path;
-    if (decoder_->Open(path))
+    if (decoder_->Open(path).Ok())
         return true;
     decoder_->Close();
     return false;
@@ -29,10 +29,10 @@ bool TOverlayClip::Rewind()
 {
     if (!decoder_->IsOpen())
         return false;
-    if (decoder_->Seek(0))
+    if (decoder_->Seek(0).Ok())
         return true;
     // A clip that cannot seek starts over by opening it again.
-    return decoder_->Open(path_);
+    return decoder_->Open(path_).Ok();
 }
 
 bool TOverlayClip::NextFrame(QImage& frame)

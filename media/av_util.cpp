@@ -122,6 +122,25 @@ int MakeOutput(const AVOutputFormat* muxer, const char* fileName, OutputPtr* out
     return raw ? 0 : AVERROR(ENOMEM);
 }
 
+int OpenInput(const char* fileName, InputPtr* out, const AVInputFormat* demuxer, AVDictionary** options,
+              const AVIOInterruptCB* interrupt)
+{
+    out->reset();
+    if (!AllocationAllowed())
+        return AVERROR(ENOMEM);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return AVERROR(ENOMEM);
+    if (interrupt)
+        raw->interrupt_callback = *interrupt;
+    // A failed open frees the context itself.
+    const int ret = avformat_open_input(&raw, fileName, demuxer, options);
+    if (ret < 0)
+        return ret;
+    out->reset(raw);
+    return 0;
+}
+
 IoContextPtr MakeIoContext(int size, bool writable, void* opaque, int (*read)(void*, uint8_t*, int),
                            int (*write)(void*, uint8_t*, int), int64_t (*seek)(void*, int64_t, int))
 {

@@ -178,6 +178,11 @@ FifoPtr MakeFifo(AVSampleFormat format, int channels, int samples);
 // An output context for muxer (file name for the muxer's guesses); a
 // negative FFmpeg error on failure.
 int MakeOutput(const AVOutputFormat* muxer, const char* fileName, OutputPtr* out);
+// Opens fileName for reading into *out (left empty on failure): 0 or a
+// negative FFmpeg error. demuxer and options may be null; interrupt, when
+// given, is in place before the first byte is read.
+int OpenInput(const char* fileName, InputPtr* out, const AVInputFormat* demuxer = nullptr,
+              AVDictionary** options = nullptr, const AVIOInterruptCB* interrupt = nullptr);
 // An I/O context with a buffer of size bytes over the given callbacks.
 IoContextPtr MakeIoContext(int size, bool writable, void* opaque, int (*read)(void*, uint8_t*, int),
                            int (*write)(void*, uint8_t*, int), int64_t (*seek)(void*, int64_t, int));

@@ -16,11 +16,13 @@ namespace {
 // Fails the clip with a message that names the file.
 struct ClipError {
     QString text;
+    QString ffmpegText;
 };
 
 [[noreturn]] void Fail(const QString& what, int err = 0)
 {
-    throw ClipError{err ? what + QStringLiteral(" (") + av::ErrorText(err) + QLatin1Char(')') : what};
+    const QString why = err ? av::ErrorText(err) : QString();
+    throw ClipError{err ? what + QStringLiteral(" (") + why + QLatin1Char(')') : what, why};
 }
 
 const AVCodec* FindEncoder(const QString& name, AVCodecID fallback)
@@ -338,22 +340,17 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
 
 }  // namespace
 
-bool WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter, QString* error)
+MediaError WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter)
 {
     av::RouteLogToProject();
     // Never replace a file that is there: a clip is always a new file.
-    if (QFile::exists(path)) {
-        if (error)
-            *error = QStringLiteral("The file already exists: ") + path;
-        return false;
-    }
+    if (QFile::exists(path))
+        return MediaError{QStringLiteral("The file already exists: ") + path, path, -1, {}};
     try {
         Write(path, spec, painter);
-        return true;
+        return {};
     } catch (const ClipError& e) {
         QFile::remove(path);  // a half-written clip would mislead whoever opens it
-        if (error)
-            *error = e.text + QStringLiteral(": ") + path;
-        return false;
+        return MediaError{e.text + QStringLiteral(": ") + path, path, -1, e.ffmpegText};
     }
 }

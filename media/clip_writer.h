@@ -5,6 +5,8 @@
 // EncoderJob.
 //
 // Thread: one object from one thread at a time.
+#include "media/media_error.h"
+
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -36,10 +38,9 @@ struct ClipSpec {
 // (n × 8 mod 256); the flat block is 16×16 so lossy codecs keep it flat.
 using ClipPainter = std::function<void(QImage& frame, int n)>;
 
-// Writes the whole clip; false with *error on failure. An existing file is
-// never replaced (false), and a failed clip leaves no file behind. Audio-only
+// Writes the whole clip; an error naming the file on failure. An existing
+// file is never replaced (an error), and a failed clip leaves no file behind. Audio-only
 // containers and names (wav, mp3, wma, m4a, mka, oga, opus) get only the
 // tone unless videoCodec is set; the tone lasts as long as the frames would
 // (frames / frame rate).
-bool WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter = {},
-               QString* error = nullptr);
+MediaError WriteClip(const QString& path, const ClipSpec& spec, const ClipPainter& painter = {});

@@ -42,47 +42,50 @@ EncoderJob::~EncoderJob()
         DropPlaceholder(t);
 }
 
-bool EncoderJob::Fail(const QString& text)
+namespace {
+
+// An error of the job itself (no file or frame concerned).
+MediaError JobError(const QString& text, const QString& file = {})
 {
-    lastError_ = text;
-    return false;
+    return MediaError{text, file, -1, {}};
 }
 
-int EncoderJob::AddTask(const QString& file, const InputOptions& options)
+}  // namespace
+
+MediaResult<int> EncoderJob::AddTask(const QString& file, const InputOptions& options)
 {
+    MediaResult<int> result;
+    result.value = -1;
     InputOptions in = options;
     in.fileName = file;
     OptionSource source;
     int64_t duration = -1;
-    QString error;
-    if (!PipelineInput::Probe(in, &source, &duration, &error)) {
-        lastError_ = error;
-        return -1;
-    }
+    if (result.error = PipelineInput::Probe(in, &source, &duration); result.error.IsError())
+        return result;
     std::lock_guard lock(tasksMutex_);
     Task task;
     task.id = nextTaskId_++;
     task.inputs.push_back(in);
     tasks_.push_back(std::move(task));
-    return int(tasks_.size()) - 1;
+    result.value = int(tasks_.size()) - 1;
+    return result;
 }
 
-bool EncoderJob::AddInputFile(int task, const QString& file, const InputOptions& options)
+MediaError EncoderJob::AddInputFile(int task, const QString& file, const InputOptions& options)
 {
     if (Active())
-        return Fail(QStringLiteral("Inputs cannot be added while the job runs"));
+        return JobError(QStringLiteral("Inputs cannot be added while the job runs"), file);
     if (task < 0 || task >= TaskCount())
-        return Fail(QStringLiteral("No task %1").arg(task));
+        return JobError(QStringLiteral("No task %1").arg(task), file);
     InputOptions in = options;
     in.fileName = file;
     OptionSource source;
     int64_t duration = -1;
-    QString error;
-    if (!PipelineInput::Probe(in, &source, &duration, &error))
-        return Fail(error);
+    if (MediaError e = PipelineInput::Probe(in, &source, &duration); e.IsError())
+        return e;
     std::lock_guard lock(tasksMutex_);
     tasks_[size_t(task)].inputs.push_back(in);
-    return true;
+    return {};
 }
 
 // Why the task cannot take an output now (checked without touching the file
@@ -154,18 +157,18 @@ bool EncoderJob::ApplyOutput(uint64_t taskId, const OutputOptions& out)
     return false;
 }
 
-bool EncoderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+MediaError EncoderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
 {
     std::vector<InputOptions> inputs;
     uint64_t id = 0;
     if (MediaError e = OutputRefusal(task, file, &inputs, &id); e.IsError())
-        return Fail(e.message);
+        return e;
     OutputOptions out = options;
     out.fileName = file;
     if (MediaError e = CheckAndCreate(inputs, out); e.IsError())
-        return Fail(e.message);
+        return e;
     ApplyOutput(id, out);
-    return true;
+    return {};
 }
 
 quint64 EncoderJob::SetOutputFileAsync(int task, const QString& file, const OutputOptions& options)
@@ -247,29 +250,29 @@ void EncoderJob::DropPlaceholder(Task& task)
     task.createdFile = false;
 }
 
-bool EncoderJob::RemoveTask(int task)
+MediaError EncoderJob::RemoveTask(int task)
 {
     if (Active())
-        return Fail(QStringLiteral("Tasks cannot be removed while the job runs"));
+        return JobError(QStringLiteral("Tasks cannot be removed while the job runs"));
     std::lock_guard lock(tasksMutex_);
     if (task < 0 || task >= int(tasks_.size()))
-        return Fail(QStringLiteral("No task %1").arg(task));
+        return JobError(QStringLiteral("No task %1").arg(task));
     DropPlaceholder(tasks_[size_t(task)]);
     tasks_.erase(tasks_.begin() + task);
-    return true;
+    return {};
 }
 
-bool EncoderJob::ClearTasks()
+MediaError EncoderJob::ClearTasks()
 {
     if (Active())
-        return Fail(QStringLiteral("Tasks cannot be cleared while the job runs"));
+        return JobError(QStringLiteral("Tasks cannot be cleared while the job runs"));
     if (worker_.joinable())
         worker_.join();
     std::lock_guard lock(tasksMutex_);
     for (Task& t : tasks_)
         DropPlaceholder(t);
     tasks_.clear();
-    return true;
+    return {};
 }
 
 int EncoderJob::TaskCount() const
@@ -286,24 +289,24 @@ OutputOptions EncoderJob::OutputOptionsOf(int task, int output) const
     return tasks_[size_t(task)].output;
 }
 
-bool EncoderJob::Start(int)
+MediaError EncoderJob::Start()
 {
     if (Active())
-        return Fail(QStringLiteral("The job is running already"));
+        return JobError(QStringLiteral("The job is running already"));
     {
         std::lock_guard lock(checksMutex_);
         if (!checks_.empty())
-            return Fail(QStringLiteral("An output file is still being checked"));
+            return JobError(QStringLiteral("An output file is still being checked"));
     }
     if (TaskCount() == 0)
-        return Fail(QStringLiteral("There is no task to run"));
+        return JobError(QStringLiteral("There is no task to run"));
     if (worker_.joinable())
         worker_.join();
     gate_->Reset();
     previewPending_ = false;
     active_ = true;
     worker_ = std::thread([this] { RunAll(); });
-    return true;
+    return {};
 }
 
 void EncoderJob::Pause()
@@ -329,9 +332,9 @@ void EncoderJob::Stop(bool wait)
         worker_.join();
 }
 
-void EncoderJob::SetThreadPriority(int mode)
+void EncoderJob::SetThreadPriority(int priority)
 {
-    priority_ = std::clamp(mode, 0, 5);
+    priority_ = std::clamp(priority, 0, 5);
 }
 
 void EncoderJob::SetPreview(bool on)

@@ -12,7 +12,6 @@
 // so receivers always run there. The hook runs on one worker thread, one call
 // at a time, in presentation order, under the job's hook lock.
 #include "media/media_error.h"
-#include "media/media_error.h"
 #include "media/output_options.h"
 
 #include <QImage>
@@ -44,14 +43,18 @@ public:
     // Stops and waits; removes the empty output files of tasks that never ran.
     ~EncoderJob() override;
 
-    // A new task reading file; the index of the task, or -1 with lastError().
-    int AddTask(const QString& file, const InputOptions& options = {});
+    // Operations that can fail return the error (empty: done); its message
+    // keeps the wording the windows show.
+    //
+    // A new task reading file; its index, or the error (the file cannot be
+    // read as media).
+    MediaResult<int> AddTask(const QString& file, const InputOptions& options = {});
     // A further input of a task, read after the others (a join).
-    bool AddInputFile(int task, const QString& file, const InputOptions& options = {});
+    MediaError AddInputFile(int task, const QString& file, const InputOptions& options = {});
     // The task's output. The settings are checked against the container and
     // encoders at once, and the file is created at once (an existing file is
-    // never replaced). False with lastError().
-    bool SetOutputFile(int task, const QString& file, const OutputOptions& options);
+    // never replaced).
+    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options);
     // The same check and creation on a worker thread, so the caller never
     // waits on a file system or an encoder: returns a ticket (never 0) at once,
     // and outputFileSet(ticket, task, error) arrives later on this object's
@@ -61,20 +64,19 @@ public:
     // when the task cannot take an output now.
     quint64 SetOutputFileAsync(int task, const QString& file, const OutputOptions& options);
     // Drops a task that is not running; its output file, still empty, goes too.
-    bool RemoveTask(int task);
-    // Empties the list; false (and nothing changes) while the job is active.
-    bool ClearTasks();
+    MediaError RemoveTask(int task);
+    // Empties the list; an error (and nothing changes) while the job is active.
+    MediaError ClearTasks();
     int TaskCount() const;
     // The output options of a task (output 0), with the file name filled in.
     OutputOptions OutputOptionsOf(int task, int output = 0) const;
-    QString lastError() const { return lastError_; }
 
-    // Runs the tasks one after another, in index order. mode is kept for the
-    // callers' sake; tasks never run side by side. A task that fails is
-    // reported and the next one runs; its output stays when part of it was
-    // written, and goes when it is still empty. False when already active
-    // or there is nothing to run.
-    bool Start(int mode = 1);
+    // Runs the tasks one after another, in index order (never side by side).
+    // A task that fails is reported and the next one runs; its output stays
+    // when part of it was written, and goes when it is still empty. An error
+    // when already active, while an output is being checked, or when there
+    // is nothing to run.
+    MediaError Start();
     void Pause();
     void Resume();
     bool Paused() const;
@@ -86,7 +88,7 @@ public:
 
     // Priority 0 … 5 ("Idle" … "Highest") of the worker threads; applies to
     // threads started from now on.
-    void SetThreadPriority(int mode);
+    void SetThreadPriority(int priority);
     // Preview pictures on or off.
     void SetPreview(bool on);
     void SetFrameHook(FrameHook hook, const QString& errorPrefix = QStringLiteral("Error occurs VideoHook event: "));
@@ -133,12 +135,10 @@ private:
     bool RunHook(int task, QImage& frame, int number, int64_t timeUs);
     void DropPlaceholder(Task& task);
     void Post(std::function<void()> emitter);
-    bool Fail(const QString& text);
 
     mutable std::mutex tasksMutex_;
     std::vector<Task> tasks_;
     uint64_t nextTaskId_ = 1;
-    QString lastError_;
 
     std::mutex checksMutex_;
     std::vector<std::unique_ptr<OutputCheck>> checks_;

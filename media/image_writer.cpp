@@ -285,7 +285,7 @@ QByteArray Encode(const QImage& image, ImageFileFormat format, int jpegQuality, 
 
 }  // namespace
 
-void ImageWriter::setJpegQuality(int quality) { jpegQuality_ = std::clamp(quality, 0, 100); }
+void ImageWriter::SetJpegQuality(int quality) { jpegQuality_ = std::clamp(quality, 0, 100); }
 
 std::optional<ImageFileFormat> ImageWriter::FormatForPath(const QString& path)
 {
@@ -305,24 +305,18 @@ std::optional<ImageFileFormat> ImageWriter::FormatForPath(const QString& path)
     return std::nullopt;
 }
 
-bool ImageWriter::Fail(const QString& text)
-{
-    error_ = text;
-    return false;
-}
-
-bool ImageWriter::Save(const QImage& image, const QString& path)
+MediaError ImageWriter::Save(const QImage& image, const QString& path) const
 {
     const std::optional<ImageFileFormat> format = FormatForPath(path);
     if (!format)
-        return Fail(QStringLiteral("Unknown picture format: ") + path);
+        return MediaError{QStringLiteral("Unknown picture format: ") + path, path, -1, {}};
     return Save(image, path, *format);
 }
 
-bool ImageWriter::Save(const QImage& image, const QString& path, ImageFileFormat format)
+MediaError ImageWriter::Save(const QImage& image, const QString& path, ImageFileFormat format) const
 {
     av::RouteLogToProject();
-    error_.clear();
+    auto Fail = [&](const QString& text, const QString& why = {}) { return MediaError{text, path, -1, why}; };
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return Fail(QStringLiteral("There is no picture to save: ") + path);
     const QFileInfo target(path);
@@ -361,5 +355,5 @@ bool ImageWriter::Save(const QImage& image, const QString& path, ImageFileFormat
         return Fail(QStringLiteral("Can not write the file: ") + path);
     }
     temp.setAutoRemove(false);  // it has become the file
-    return true;
+    return {};
 }

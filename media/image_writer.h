@@ -7,10 +7,12 @@
 // trailer) through FFmpeg's image encoders, so no optional Qt plugin is
 // needed. The file appears complete or not at all: the picture is encoded
 // first, written to a temporary file in the target folder and then renamed.
-// An existing file is never replaced unless setOverwrite(true).
+// An existing file is never replaced unless SetOverwrite(true).
 //
 // Owns nothing beyond its settings. Thread: any; one object from one thread
 // at a time.
+#include "media/media_error.h"
+
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -20,29 +22,24 @@ enum class ImageFileFormat { Jpeg, Bmp, Tga, Tiff, Gif, Png };
 class ImageWriter {
 public:
     // 0 … 100 (clamped); the watermark snapshot uses 100. Default 90.
-    void setJpegQuality(int quality);
-    int jpegQuality() const { return jpegQuality_; }
+    void SetJpegQuality(int quality);
+    int JpegQuality() const { return jpegQuality_; }
     // Replace an existing file (default false: saving onto one fails).
-    void setOverwrite(bool overwrite) { overwrite_ = overwrite; }
-    bool overwrite() const { return overwrite_; }
+    void SetOverwrite(bool overwrite) { overwrite_ = overwrite; }
+    bool Overwrite() const { return overwrite_; }
 
     // The format named by the file's suffix, any case: .jpg/.jpeg, .bmp,
     // .tga, .tif/.tiff, .gif, .png.
     static std::optional<ImageFileFormat> FormatForPath(const QString& path);
 
-    // Saves image in format; false with errorText() (naming the file) when
+    // Saves image in format; an error (its message naming the file) when
     // the picture is null, the folder does not exist or cannot be written,
     // the file exists, or encoding fails. No file is left behind on failure.
-    bool Save(const QImage& image, const QString& path, ImageFileFormat format);
+    MediaError Save(const QImage& image, const QString& path, ImageFileFormat format) const;
     // Same, the format taken from the suffix.
-    bool Save(const QImage& image, const QString& path);
-
-    QString errorText() const { return error_; }
+    MediaError Save(const QImage& image, const QString& path) const;
 
 private:
-    bool Fail(const QString& text);
-
     int jpegQuality_ = 90;
     bool overwrite_ = false;
-    QString error_;
 };

@@ -26,7 +26,7 @@ bool IsPictureStream(const AVStream* st)
 
 struct MediaDecoder::State {
     QString path;
-    QString error;
+    MediaError error;
     av::InputPtr fmt;
     InputReader reader;
     av::CodecPtr dec;
@@ -51,6 +51,11 @@ struct MediaDecoder::State {
     int swsW = 0, swsH = 0;
     int swsSrcFmt = -1, swsDstFmt = -1;
     int swsSpace = -1, swsRange = -1;
+
+    void SetError(const QString& message, const QString& why = {})
+    {
+        error = MediaError{message, path, -1, why};
+    }
 
     void Reset()
     {
@@ -109,19 +114,20 @@ MediaDecoder::MediaDecoder() : d(std::make_unique<State>()) { av::RouteLogToProj
 
 MediaDecoder::~MediaDecoder() = default;
 
-bool MediaDecoder::Open(const QString& path)
+MediaError MediaDecoder::Open(const QString& path)
 {
     Close();
     d->path = path;
-    d->error.clear();
+    d->error = {};
     auto fail = [&](const QString& what, int err = 0) {
-        d->error = what + QStringLiteral(": ") + path;
+        QString message = what + QStringLiteral(": ") + path;
+        const QString why = err ? av::ErrorText(err) : QString();
         if (err)
-            d->error += QStringLiteral(" (") + av::ErrorText(err) + QLatin1Char(')');
-        const QString keep = d->error;
+            message += QStringLiteral(" (") + why + QLatin1Char(')');
         Close();
-        d->error = keep;
-        return false;
+        d->path = path;
+        d->SetError(message, why);
+        return d->error;
     };
 
     // Before FFmpeg opens it: a named pipe would block this thread.
@@ -130,11 +136,10 @@ bool MediaDecoder::Open(const QString& path)
         return fail(problem);
 
     const QByteArray name = QFile::encodeName(path);
-    AVFormatContext* raw = nullptr;
-    int err = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    int err = av::OpenInput(name.constData(), &d->fmt);
     if (err < 0)
         return fail(QStringLiteral("Can not open the file"), err);
-    d->fmt.reset(raw);
+    AVFormatContext* raw = d->fmt.get();
     d->reader.Reset(raw);
     d->reader.WatchFiles({path});
     err = avformat_find_stream_info(raw, nullptr);
@@ -180,7 +185,7 @@ bool MediaDecoder::Open(const QString& path)
             raw->streams[i]->discard = int(i) == d->videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
         if (codec) {
-            av::CodecPtr dec(avcodec_alloc_context3(codec));
+            av::CodecPtr dec = av::MakeCodec(codec);
             if (!dec)
                 return fail(QStringLiteral("Out of memory"));
             err = avcodec_parameters_to_context(dec.get(), st->codecpar);
@@ -193,16 +198,19 @@ bool MediaDecoder::Open(const QString& path)
             if (err >= 0)
                 d->dec = std::move(dec);
             else
-                d->error = QStringLiteral("Can not open the video decoder: ") + path + QStringLiteral(" (") +
-                           av::ErrorText(err) + QLatin1Char(')');
+                d->SetError(QStringLiteral("Can not open the video decoder: ") + path + QStringLiteral(" (") +
+                                av::ErrorText(err) + QLatin1Char(')'),
+                            av::ErrorText(err));
         } else {
-            d->error = QStringLiteral("No decoder for the video codec %1: %2")
-                           .arg(QString::fromUtf8(avcodec_get_name(st->codecpar->codec_id)), path);
+            d->SetError(QStringLiteral("No decoder for the video codec %1: %2")
+                            .arg(QString::fromUtf8(avcodec_get_name(st->codecpar->codec_id)), path));
         }
     } else {
         d->atEnd = true;  // nothing to deliver
     }
-    return true;
+    // The file is open; a video that cannot be decoded stays in Error() for
+    // DecodeNextFrame, while the description and the sound still serve.
+    return {};
 }
 
 void MediaDecoder::Close()
@@ -215,14 +223,7 @@ bool MediaDecoder::IsOpen() const { return d->fmt != nullptr; }
 
 QString MediaDecoder::FileName() const { return d->fmt ? d->path : QString(); }
 
-QString MediaDecoder::errorText() const { return d->error; }
-
-MediaError MediaDecoder::Error() const
-{
-    if (d->error.isEmpty())
-        return {};
-    return MediaError{d->error, d->path, -1, {}};
-}
+MediaError MediaDecoder::Error() const { return d->error; }
 
 QString MediaDecoder::InfoText() const
 {
@@ -291,11 +292,11 @@ MediaAudioInfo MediaDecoder::AudioInfo() const
     return a;
 }
 
-bool MediaDecoder::Seek(int64_t us)
+MediaError MediaDecoder::Seek(int64_t us)
 {
     if (!d->fmt) {
-        d->error = QStringLiteral("No file is open");
-        return false;
+        d->SetError(QStringLiteral("No file is open"));
+        return d->error;
     }
     if (us < 0)
         us = 0;
@@ -303,19 +304,19 @@ bool MediaDecoder::Seek(int64_t us)
     d->frameValid = false;
     d->frameTime = -1;
     if (d->videoIndex < 0)
-        return true;  // nothing to position
+        return {};  // nothing to position
     // A step forward that the key frame before the target does not shorten
     // (timeline drags, stepping): decoding on is cheaper than seeking back.
     if (d->dec && current >= 0 && us > current && !d->atEnd && d->ForwardIsCheaper(current, us)) {
         d->seekTarget = us;
-        return true;
+        return {};
     }
     d->lastTime = -1;
     if (!d->reader.Seek(us, d->videoIndex)) {
         // Inputs that cannot seek are read again from the start.
         const QString path = d->path;
-        if (!Open(path))
-            return false;
+        if (const MediaError e = Open(path); e.IsError())
+            return e;
     }
     if (d->dec)
         avcodec_flush_buffers(d->dec.get());
@@ -323,7 +324,7 @@ bool MediaDecoder::Seek(int64_t us)
     d->atEnd = false;
     d->readFailed = false;
     d->seekTarget = us;
-    return true;
+    return {};
 }
 
 bool MediaDecoder::DecodeNextFrame()
@@ -331,16 +332,16 @@ bool MediaDecoder::DecodeNextFrame()
     d->frameValid = false;
     d->frameTime = -1;
     if (!d->fmt) {
-        d->error = QStringLiteral("No file is open");
+        d->SetError(QStringLiteral("No file is open"));
         return false;
     }
     if (d->videoIndex < 0) {
-        d->error = QStringLiteral("The file has no video: ") + d->path;
+        d->SetError(QStringLiteral("The file has no video: ") + d->path);
         return false;
     }
     if (!d->dec) {
-        if (d->error.isEmpty())
-            d->error = QStringLiteral("The video can not be decoded: ") + d->path;
+        if (d->error.Ok())
+            d->SetError(QStringLiteral("The video can not be decoded: ") + d->path);
         return false;
     }
     if (d->atEnd)
@@ -382,7 +383,7 @@ bool MediaDecoder::DecodeNextFrame()
                 d->readFailed = true;
                 const QString file = d->reader.ErrorFile().isEmpty() ? d->path : d->reader.ErrorFile();
                 const QString why = d->reader.ErrorText().isEmpty() ? av::ErrorText(err) : d->reader.ErrorText();
-                d->error = QStringLiteral("Can not read the file: %1 (%2)").arg(file, why);
+                d->error = MediaError{QStringLiteral("Can not read the file: %1 (%2)").arg(file, why), file, -1, why};
             }
             d->demuxDone = true;
             avcodec_send_packet(dec, nullptr);

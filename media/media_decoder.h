@@ -33,15 +33,16 @@ public:
     MediaDecoder(const MediaDecoder&) = delete;
     MediaDecoder& operator=(const MediaDecoder&) = delete;
 
-    // Opens a file (closing any open one). False with errorText() on failure:
-    // missing, empty, truncated or garbage files fail here, never crash.
-    bool Open(const QString& path);
+    // Opens a file (closing any open one). An error naming the file on
+    // failure: missing, empty, truncated or garbage files fail here, never
+    // crash.
+    MediaError Open(const QString& path);
     void Close();
     bool IsOpen() const;
     QString FileName() const;
-    // Error of the last failed call, with the FFmpeg text and the path.
-    QString errorText() const;
-    // The same as a record with the path.
+    // Why the last call failed (Open, Seek, or DecodeNextFrame returning
+    // false for another reason than the end), with the path; also why a file
+    // that opened cannot be decoded. Empty when nothing failed.
     MediaError Error() const;
 
     // Multi-line description with labelled lines: "File Name: ",
@@ -76,11 +77,13 @@ public:
     // The next decoded frame is the first whose time is at or after us
     // (negative us means 0). Seek(0) rewinds, also repeatedly and also on
     // inputs that cannot seek (they are opened again). Seeking past the end
-    // makes the next DecodeNextFrame() fail with AtEnd(). False only when no
-    // file is open or reopening fails.
-    bool Seek(int64_t us);
-    // Decodes the next video frame; false at the end or on error (damaged
-    // frames are skipped). Always false for a file without video.
+    // makes the next DecodeNextFrame() fail with AtEnd(). An error only when
+    // no file is open or reopening fails.
+    MediaError Seek(int64_t us);
+    // Decodes the next video frame; false at the end (AtEnd()) or on error
+    // (Error()). Damaged frames are passed over (DamagedFrame() tells the
+    // last one). Always false for a file without video. A flag rather than a
+    // record: the end of the file is no failure, and loops read it per frame.
     bool DecodeNextFrame();
     // Time of the last decoded frame in microseconds; negative when there is
     // no valid frame (before the first decode, after a seek, after a failed

@@ -19,12 +19,11 @@ MediaPlayer::~MediaPlayer()
     ReapClosers(true);
 }
 
-bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
+MediaError MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
 {
     Close(true);
     // A file closed without waiting may still hold the audio device.
     ReapClosers(true);
-    error_.clear();
     ++generation_;
     const uint64_t gen = generation_;
     widget_ = widget;
@@ -77,11 +76,8 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
     };
 
     auto session = std::make_unique<PlayerSession>(std::move(events), slot_, hook_);
-    QString error;
-    if (!session->Open(path, &error)) {
-        error_ = error;
-        return false;
-    }
+    if (MediaError error = session->Open(path); error.IsError())
+        return error;
     session_ = std::move(session);
     fileName_ = path;
     paused_ = paused;
@@ -93,7 +89,7 @@ bool MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paused)
     emit FileOpened(durationUs_);
     if (!paused && gen == generation_) // unless a receiver closed it
         emit StateChanged(PlayerState::Play);
-    return true;
+    return {};
 }
 
 void MediaPlayer::Close(bool wait)

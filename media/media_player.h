@@ -14,6 +14,7 @@
 //
 // Owns the open file's session; does not own the widget (it may be destroyed
 // before the player: the player then just stops drawing into it).
+#include "media/media_error.h"
 #include "media/player_hook_box.h"
 #include "media/player_stats.h"
 
@@ -43,9 +44,9 @@ public:
     // Closes what is open, then opens path into widget (may be null: nothing
     // is drawn, the current picture still works). Plays at once unless
     // paused; paused shows the first picture. Raises FileOpened (the
-    // duration) and, unless paused, the play state before it returns. False
-    // with errorText() when the file can not be played; nothing is open then.
-    bool Open(const QString& path, VideoWidget* widget, bool paused = false);
+    // duration) and, unless paused, the play state before it returns. An
+    // error naming the file when it can not be played; nothing is open then.
+    MediaError Open(const QString& path, VideoWidget* widget, bool paused = false);
     // Stops playback and forgets the file; raises the stop state, before it
     // returns, when a file was open. wait = false returns at once and lets
     // the threads end behind.
@@ -69,7 +70,6 @@ public:
     int64_t Position() const;
     // The picture on screen with the hook's drawing; null when none.
     QImage CurrentPicture() const;
-    QString errorText() const { return error_; }
 
     // 32 (Format_RGB32) or 24 (Format_BGR888); applies from the next frame.
     void SetHookBitsPerPixel(int bits);
@@ -109,7 +109,6 @@ private:
     bool mute_ = false;
     bool paused_ = false;
     QString fileName_;
-    QString error_;
     int64_t durationUs_ = 0;
     uint64_t generation_ = 0; // events of closed files carry an older one
 

@@ -41,8 +41,8 @@ ProbeResult MediaProbe::ProbeNow(const ProbeRequest& request)
     ProbeResult r;
     r.path = request.path;
     MediaDecoder decoder;
-    if (!decoder.Open(request.path)) {
-        r.error = decoder.Error();
+    if (MediaError e = decoder.Open(request.path); e.IsError()) {
+        r.error = std::move(e);
         r.error.path = request.path;
     } else {
         r.infoText = decoder.InfoText();

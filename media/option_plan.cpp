@@ -469,14 +469,10 @@ MediaError PlanAudio(const OutputOptions& out, const OptionSource& src, const Ta
     return {};
 }
 
-bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
-                     OptionPlan* planOut, QString* error)
+MediaError BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
+                           OptionPlan* planOut)
 {
-    auto fail = [&](const MediaError& e) {
-        if (error)
-            *error = e.message;
-        return false;
-    };
+    auto fail = [](const MediaError& e) { return e; };
     OptionPlan plan;
     const TargetSpec* target = TargetSpecOf(out.target);
     plan.norm = TargetNorm(out, target, src.frameRate);
@@ -512,5 +508,5 @@ bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const Opt
                                        .arg(QLatin1String(plan.muxer->name))));
     }
     *planOut = plan;
-    return true;
+    return {};
 }

@@ -78,12 +78,12 @@ struct OptionPlan {
     int norm = 0;  // the norm a target was given: 1 PAL, 2 NTSC (0 without target)
 };
 
-// Fills *plan; false with a clear *error when an option is invalid or the
-// container or an encoder refuses a codec, size or rate. Runs the parts
-// below in this order: container, cut, video encoder and settings, audio
-// encoder and settings.
-bool BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
-                     OptionPlan* plan, QString* error);
+// Fills *plan; a clear error naming the output file when an option is
+// invalid or the container or an encoder refuses a codec, size or rate
+// (*plan untouched then). Runs the parts below in this order: container,
+// cut, video encoder and settings, audio encoder and settings.
+MediaError BuildOptionPlan(const OutputOptions& out, const InputOptions& in, const OptionSource& src,
+                           OptionPlan* plan);
 
 // ---- The parts of the translation, each usable (and tested) on its own ----
 // Each fills its share of *plan and returns an error naming the output file

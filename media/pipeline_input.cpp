@@ -8,37 +8,30 @@
 PipelineInput::PipelineInput() = default;
 PipelineInput::~PipelineInput() = default;
 
-bool PipelineInput::OpenOne(const InputOptions& input, av::InputPtr* ctx, QString* error)
+MediaError PipelineInput::OpenOne(const InputOptions& input, av::InputPtr* ctx)
 {
     av::RouteLogToProject();
     const QString path = input.fileName;
+    auto fail = [&](const QString& text, int err = 0) {
+        return MediaError{text, path, -1, err ? av::ErrorText(err) : QString()};
+    };
     // Before FFmpeg opens it: a named pipe would block the job.
-    if (const QString problem = MediaInputProblem(path); !problem.isEmpty()) {
-        *error = problem + QStringLiteral(": ") + path;
-        return false;
-    }
+    if (const QString problem = MediaInputProblem(path); !problem.isEmpty())
+        return fail(problem + QStringLiteral(": ") + path);
     const AVInputFormat* format = nullptr;
     if (!input.format.trimmed().isEmpty()) {
         format = av_find_input_format(input.format.trimmed().toLatin1().constData());
-        if (!format) {
-            *error = QStringLiteral("Cannot open %1: unknown input format \"%2\"").arg(path, input.format);
-            return false;
-        }
+        if (!format)
+            return fail(QStringLiteral("Cannot open %1: unknown input format \"%2\"").arg(path, input.format));
     }
-    AVFormatContext* raw = nullptr;
     const QByteArray name = path.toUtf8();
-    int ret = avformat_open_input(&raw, name.constData(), format, nullptr);
-    if (ret < 0) {
-        *error = QStringLiteral("Cannot open %1: %2").arg(path, av::ErrorText(ret));
-        return false;
-    }
-    ctx->reset(raw);
-    ret = avformat_find_stream_info(raw, nullptr);
-    if (ret < 0) {
-        *error = QStringLiteral("Cannot read the streams of %1: %2").arg(path, av::ErrorText(ret));
-        return false;
-    }
-    return true;
+    int ret = av::OpenInput(name.constData(), ctx, format);
+    if (ret < 0)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, av::ErrorText(ret)), ret);
+    ret = avformat_find_stream_info(ctx->get(), nullptr);
+    if (ret < 0)
+        return fail(QStringLiteral("Cannot read the streams of %1: %2").arg(path, av::ErrorText(ret)), ret);
+    return {};
 }
 
 namespace {
@@ -68,26 +61,25 @@ QString QuotedForConcat(const QString& path)
 
 }  // namespace
 
-bool PipelineInput::Probe(const InputOptions& input, OptionSource* source, int64_t* durationUs, QString* error)
+MediaError PipelineInput::Probe(const InputOptions& input, OptionSource* source, int64_t* durationUs)
 {
     PipelineInput in;
-    if (!in.Open({input}, error))
-        return false;
+    if (MediaError e = in.Open({input}); e.IsError())
+        return e;
     *source = in.Source();
     *durationUs = in.DurationUs();
-    return true;
+    return {};
 }
 
-bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error)
+MediaError PipelineInput::Open(const std::vector<InputOptions>& inputs)
 {
-    if (inputs.empty()) {
-        *error = QStringLiteral("The task has no input file");
-        return false;
-    }
+    if (inputs.empty())
+        return MediaError{QStringLiteral("The task has no input file"), {}, -1, {}};
+    const QString first = inputs[0].fileName;
     pieces_.clear();
     if (inputs.size() == 1) {
-        if (!OpenOne(inputs[0], &ctx_, error))
-            return false;
+        if (MediaError e = OpenOne(inputs[0], &ctx_); e.IsError())
+            return e;
         pieces_.push_back({inputs[0].fileName, 0});
         Describe();
         if (ctx_->duration != AV_NOPTS_VALUE && ctx_->duration > 0)
@@ -97,23 +89,23 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
         // as the concat demuxer takes the stream parameters from the first file.
         int64_t total = 0;
         bool known = true;
-        OptionSource first;
+        OptionSource firstSource;
         QString script = QStringLiteral("ffconcat version 1.0\n");
         for (size_t i = 0; i < inputs.size(); ++i) {
             av::InputPtr piece;
-            if (!OpenOne(inputs[i], &piece, error))
-                return false;
+            if (MediaError e = OpenOne(inputs[i], &piece); e.IsError())
+                return e;
             PipelineInput probe;
             probe.ctx_ = std::move(piece);
             probe.Describe();
             const OptionSource s = probe.Source();
             if (i == 0) {
-                first = s;
-            } else if (s.hasVideo != first.hasVideo || s.hasAudio != first.hasAudio ||
-                       s.videoCodec != first.videoCodec || s.audioCodec != first.audioCodec) {
-                *error = QStringLiteral("Cannot join %1: its streams differ from those of %2")
-                             .arg(inputs[i].fileName, inputs[0].fileName);
-                return false;
+                firstSource = s;
+            } else if (s.hasVideo != firstSource.hasVideo || s.hasAudio != firstSource.hasAudio ||
+                       s.videoCodec != firstSource.videoCodec || s.audioCodec != firstSource.audioCodec) {
+                return MediaError{QStringLiteral("Cannot join %1: its streams differ from those of %2")
+                                      .arg(inputs[i].fileName, first),
+                                  inputs[i].fileName, -1, {}};
             }
             pieces_.push_back({inputs[i].fileName, known ? total : -1});
             const int64_t d = probe.ctx_->duration;
@@ -124,26 +116,21 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
             script += QStringLiteral("file %1\n").arg(QuotedForConcat(QFileInfo(inputs[i].fileName).absoluteFilePath()));
         }
         script_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/join_XXXXXX.ffconcat"));
-        if (!script_->open() || script_->write(script.toUtf8()) < 0 || !script_->flush()) {
-            *error = QStringLiteral("Cannot write the join list: %1").arg(script_->errorString());
-            return false;
-        }
-        AVDictionary* opts = nullptr;
-        av_dict_set(&opts, "safe", "0", 0);
-        AVFormatContext* raw = nullptr;
+        if (!script_->open() || script_->write(script.toUtf8()) < 0 || !script_->flush())
+            return MediaError{QStringLiteral("Cannot write the join list: %1").arg(script_->errorString()), first,
+                              -1, {}};
+        av::Dictionary opts;
+        int ret = opts.Set("safe", "0");
         const QByteArray name = script_->fileName().toUtf8();
-        int ret = avformat_open_input(&raw, name.constData(), av_find_input_format("concat"), &opts);
-        av_dict_free(&opts);
-        if (ret < 0) {
-            *error = QStringLiteral("Cannot join %1 and the following files: %2").arg(inputs[0].fileName, av::ErrorText(ret));
-            return false;
-        }
-        ctx_.reset(raw);
-        ret = avformat_find_stream_info(raw, nullptr);
-        if (ret < 0) {
-            *error = QStringLiteral("Cannot read the streams of %1: %2").arg(inputs[0].fileName, av::ErrorText(ret));
-            return false;
-        }
+        if (ret >= 0)
+            ret = av::OpenInput(name.constData(), &ctx_, av_find_input_format("concat"), opts.Address());
+        if (ret < 0)
+            return MediaError{QStringLiteral("Cannot join %1 and the following files: %2").arg(first, av::ErrorText(ret)),
+                              first, -1, av::ErrorText(ret)};
+        ret = avformat_find_stream_info(ctx_.get(), nullptr);
+        if (ret < 0)
+            return MediaError{QStringLiteral("Cannot read the streams of %1: %2").arg(first, av::ErrorText(ret)),
+                              first, -1, av::ErrorText(ret)};
         Describe();
         durationUs_ = known ? total : -1;
     }
@@ -160,7 +147,7 @@ bool PipelineInput::Open(const std::vector<InputOptions>& inputs, QString* error
         if (durationUs_ >= 0)
             durationUs_ = std::max<int64_t>(0, durationUs_ - ss);
     }
-    return true;
+    return {};
 }
 
 void PipelineInput::Describe()
@@ -185,21 +172,20 @@ void PipelineInput::Describe()
     }
 }
 
-bool PipelineInput::OpenDecoders(bool video, bool audio, QString* error)
+MediaError PipelineInput::OpenDecoders(bool video, bool audio)
 {
-    auto open = [&](AVStream* st, av::CodecPtr* out) {
+    const QString file = pieces_.empty() ? QString::fromUtf8(ctx_->url) : pieces_.front().first;
+    auto open = [&](AVStream* st, av::CodecPtr* out) -> MediaError {
         const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
-        if (!dec) {
-            *error = QStringLiteral("No decoder for the %1 stream of %2")
-                         .arg(QLatin1String(avcodec_get_name(st->codecpar->codec_id)),
-                              QString::fromUtf8(ctx_->url));
-            return false;
-        }
-        av::CodecPtr c(avcodec_alloc_context3(dec));
-        if (!c || avcodec_parameters_to_context(c.get(), st->codecpar) < 0) {
-            *error = QStringLiteral("Cannot set up the decoder of %1").arg(QString::fromUtf8(ctx_->url));
-            return false;
-        }
+        if (!dec)
+            return MediaError{QStringLiteral("No decoder for the %1 stream of %2")
+                                  .arg(QLatin1String(avcodec_get_name(st->codecpar->codec_id)),
+                                       QString::fromUtf8(ctx_->url)),
+                              file, -1, {}};
+        av::CodecPtr c = av::MakeCodec(dec);
+        if (!c || avcodec_parameters_to_context(c.get(), st->codecpar) < 0)
+            return MediaError{QStringLiteral("Cannot set up the decoder of %1").arg(QString::fromUtf8(ctx_->url)),
+                              file, -1, {}};
         c->pkt_timebase = st->time_base;
         if (dec->type == AVMEDIA_TYPE_VIDEO)
             c->framerate = av_guess_frame_rate(ctx_.get(), st, nullptr);
@@ -207,18 +193,20 @@ bool PipelineInput::OpenDecoders(bool video, bool audio, QString* error)
         c->thread_count = 0;
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         const int ret = avcodec_open2(c.get(), dec, nullptr);
-        if (ret < 0) {
-            *error = QStringLiteral("Cannot open the %1 decoder: %2").arg(QLatin1String(dec->name), av::ErrorText(ret));
-            return false;
-        }
+        if (ret < 0)
+            return MediaError{
+                QStringLiteral("Cannot open the %1 decoder: %2").arg(QLatin1String(dec->name), av::ErrorText(ret)),
+                file, -1, av::ErrorText(ret)};
         *out = std::move(c);
-        return true;
+        return {};
     };
-    if (video && VideoStream() && !open(VideoStream(), &videoDec_))
-        return false;
-    if (audio && AudioStream() && !open(AudioStream(), &audioDec_))
-        return false;
-    return true;
+    if (video && VideoStream())
+        if (MediaError e = open(VideoStream(), &videoDec_); e.IsError())
+            return e;
+    if (audio && AudioStream())
+        if (MediaError e = open(AudioStream(), &audioDec_); e.IsError())
+            return e;
+    return {};
 }
 
 void PipelineInput::SeekToStart()

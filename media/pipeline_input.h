@@ -8,6 +8,7 @@
 // Owned by the task that reads it. Thread: one thread at a time.
 #include "media/av_util.h"
 #include "media/input_reader.h"
+#include "media/media_error.h"
 #include "media/option_plan.h"
 #include "media/output_options.h"
 
@@ -23,10 +24,11 @@ public:
     PipelineInput& operator=(const PipelineInput&) = delete;
 
     // Opens and probes the inputs (the first one's options apply to all).
-    // False with a clear *error for a missing, empty, garbage or unreadable file.
-    bool Open(const std::vector<InputOptions>& inputs, QString* error);
-    // Opens the decoders a plan needs. False with *error.
-    bool OpenDecoders(bool video, bool audio, QString* error);
+    // A clear error naming the file for a missing, empty, garbage or
+    // unreadable one.
+    MediaError Open(const std::vector<InputOptions>& inputs);
+    // Opens the decoders a plan needs.
+    MediaError OpenDecoders(bool video, bool audio);
     // Seeks to the first input's start time (when set): the packets that
     // follow start at a key frame at or before it.
     void SeekToStart();
@@ -54,10 +56,10 @@ public:
     int64_t StartOffsetUs() const { return startOffsetUs_; }
 
     // Probes one file alone (for AddTask / AddInputFile): its length and streams.
-    static bool Probe(const InputOptions& input, OptionSource* source, int64_t* durationUs, QString* error);
+    static MediaError Probe(const InputOptions& input, OptionSource* source, int64_t* durationUs);
 
 private:
-    static bool OpenOne(const InputOptions& input, av::InputPtr* ctx, QString* error);
+    static MediaError OpenOne(const InputOptions& input, av::InputPtr* ctx);
     void Describe();
 
     av::InputPtr ctx_;

@@ -140,12 +140,13 @@ MediaError PipelineRun::Open(bool dryRun)
     const QString input = s.inputs.empty() ? QString() : s.inputs[0].fileName;
     // Errors of the inputs and decoders name the (first) input, the others the output.
     auto fail = [&](const QString& path) { return MediaError{text, path, -1, {}}; };
-    if (!s.in.Open(s.inputs, error))
-        return fail(input);
-    if (!BuildOptionPlan(s.output, s.inputs[0], s.in.Source(), &s.plan, error))
-        return fail(s.output.fileName);
-    if (!s.in.OpenDecoders(s.plan.video == StreamMode::Encode, s.plan.audio == StreamMode::Encode, error))
-        return fail(input);
+    if (MediaError e = s.in.Open(s.inputs); e.IsError())
+        return e;
+    if (MediaError e = BuildOptionPlan(s.output, s.inputs[0], s.in.Source(), &s.plan); e.IsError())
+        return e;
+    if (MediaError e = s.in.OpenDecoders(s.plan.video == StreamMode::Encode, s.plan.audio == StreamMode::Encode);
+        e.IsError())
+        return e;
     if (s.plan.video == StreamMode::Encode) {
         AVCodecContext* dec = s.in.VideoDecoder();
         AVStream* st = s.in.VideoStream();

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool InitAudio(QString* error)
+MediaError InitAudio()
 {
     // SDL's subsystem count is process-wide; the player keeps it once it
     // worked, so devices open quickly on every later file.
@@ -15,14 +15,11 @@ bool InitAudio(QString* error)
     static bool ready = false;
     std::lock_guard lock(mutex);
     if (!ready) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            if (error)
-                *error = QString::fromUtf8(SDL_GetError());
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return MediaError{QString::fromUtf8(SDL_GetError()), {}, -1, {}};
         ready = true;
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -32,11 +29,11 @@ PlayerAudioOutput::~PlayerAudioOutput()
     Close();
 }
 
-bool PlayerAudioOutput::Open(int sampleRate, int channels, QString* error)
+MediaError PlayerAudioOutput::Open(int sampleRate, int channels)
 {
     Close();
-    if (!InitAudio(error))
-        return false;
+    if (MediaError e = InitAudio(); e.IsError())
+        return e;
     SDL_AudioSpec want{};
     SDL_AudioSpec have{};
     want.freq = sampleRate > 0 ? sampleRate : 44100;
@@ -52,12 +49,11 @@ bool PlayerAudioOutput::Open(int sampleRate, int channels, QString* error)
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0 || (have.channels != 1 && have.channels != 2)) {
-        if (error)
-            *error = QString::fromUtf8(SDL_GetError());
+        MediaError e{QString::fromUtf8(SDL_GetError()), {}, -1, {}};
         if (device_)
             SDL_CloseAudioDevice(device_);
         device_ = 0;
-        return false;
+        return e;
     }
     rate_ = have.freq;
     channels_ = have.channels;
@@ -65,7 +61,7 @@ bool PlayerAudioOutput::Open(int sampleRate, int channels, QString* error)
     bufferBytes_ = int(have.size);
     // A quarter second of sound, and never less than a few device buffers.
     limitBytes_ = size_t(std::max(bytesPerSecond_ / 4, 4 * bufferBytes_));
-    return true;
+    return {};
 }
 
 void PlayerAudioOutput::Close()

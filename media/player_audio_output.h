@@ -7,6 +7,7 @@
 // Owned by a PlayerSession. Open/Close on the session's opening thread;
 // Push from the audio decoder thread; the rest from any thread. SDL calls the
 // callback on its own thread.
+#include "media/media_error.h"
 #include "media/player_clock.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ public:
     PlayerAudioOutput& operator=(const PlayerAudioOutput&) = delete;
 
     // Opens a device near the wanted rate and channel count (at most 2);
-    // starts paused. False with *error when there is no usable device.
-    bool Open(int sampleRate, int channels, QString* error);
+    // starts paused. An error (SDL's reason) when there is no usable device.
+    MediaError Open(int sampleRate, int channels);
     void Close();
     bool IsOpen() const { return device_ != 0; }
     int SampleRate() const { return rate_; }

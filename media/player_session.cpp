@@ -46,16 +46,19 @@ PlayerSession::~PlayerSession()
     audioOut_.Close();
 }
 
-av::CodecPtr PlayerSession::OpenCodec(AVStream* stream, QString* error)
+MediaResult<av::CodecPtr> PlayerSession::OpenCodec(AVStream* stream)
 {
+    MediaResult<av::CodecPtr> result;
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
-        *error = QStringLiteral("no decoder for %1").arg(avcodec_get_name(stream->codecpar->codec_id));
-        return nullptr;
+        result.error.message = QStringLiteral("no decoder for %1").arg(avcodec_get_name(stream->codecpar->codec_id));
+        return result;
     }
-    av::CodecPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx)
-        return nullptr;
+    av::CodecPtr ctx = av::MakeCodec(codec);
+    if (!ctx) {
+        result.error.message = QStringLiteral("out of memory");
+        return result;
+    }
     int ret = avcodec_parameters_to_context(ctx.get(), stream->codecpar);
     if (ret >= 0) {
         ctx->pkt_timebase = stream->time_base;
@@ -65,51 +68,44 @@ av::CodecPtr PlayerSession::OpenCodec(AVStream* stream, QString* error)
         ret = avcodec_open2(ctx.get(), codec, nullptr);
     }
     if (ret < 0) {
-        *error = av::ErrorText(ret);
-        return nullptr;
+        result.error.message = av::ErrorText(ret);
+        result.error.ffmpegText = result.error.message;
+        return result;
     }
-    return ctx;
+    result.value = std::move(ctx);
+    return result;
 }
 
-bool PlayerSession::Open(const QString& path, QString* error)
+MediaError PlayerSession::Open(const QString& path)
 {
     av::RouteLogToProject();
+    auto fail = [&](const QString& message, int err = 0) {
+        return MediaError{message, path, -1, err ? av::ErrorText(err) : QString()};
+    };
     // This runs on the interface thread: a named pipe would block it until a
     // writer came, so only regular files reach FFmpeg.
-    if (const QString problem = MediaInputProblem(path); !problem.isEmpty()) {
-        *error = problem + QStringLiteral(": ") + path;
-        return false;
-    }
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        *error = QStringLiteral("out of memory");
-        return false;
-    }
-    raw->interrupt_callback.callback = &InterruptCallback;
-    raw->interrupt_callback.opaque = &aborted_;
+    if (const QString problem = MediaInputProblem(path); !problem.isEmpty())
+        return fail(problem + QStringLiteral(": ") + path);
+    const AVIOInterruptCB interrupt{&InterruptCallback, &aborted_};
     const QByteArray name = path.toUtf8();
-    int ret = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
-    if (ret < 0) { // raw is freed by the failed call
-        *error = QStringLiteral("Can not open %1: %2").arg(path, av::ErrorText(ret));
-        return false;
-    }
-    input_.reset(raw);
+    int ret = av::OpenInput(name.constData(), &input_, nullptr, nullptr, &interrupt);
+    if (ret < 0)
+        return fail(QStringLiteral("Can not open %1: %2").arg(path, av::ErrorText(ret)), ret);
+    AVFormatContext* raw = input_.get();
     reader_.Reset(raw);
     reader_.WatchFiles({path});
     ret = avformat_find_stream_info(raw, nullptr);
-    if (ret < 0) {
-        *error = QStringLiteral("Can not read %1: %2").arg(path, av::ErrorText(ret));
-        return false;
-    }
+    if (ret < 0)
+        return fail(QStringLiteral("Can not read %1: %2").arg(path, av::ErrorText(ret)), ret);
 
     int v = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     // A cover picture of a music file is not a video to play.
     if (v >= 0 && (raw->streams[v]->disposition & AV_DISPOSITION_ATTACHED_PIC))
         v = -1;
     const int a = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
-    QString why;
     if (v >= 0) {
-        if (av::CodecPtr c = OpenCodec(raw->streams[v], &why)) {
+        MediaResult<av::CodecPtr> opened = OpenCodec(raw->streams[v]);
+        if (av::CodecPtr c = std::move(opened.value)) {
             videoIndex_ = v;
             videoStream_ = raw->streams[v];
             video_ = std::make_unique<PlayerDecoder>(std::move(c), videoQueue_);
@@ -117,26 +113,24 @@ bool PlayerSession::Open(const QString& path, QString* error)
             if (fr.num > 0 && fr.den > 0)
                 frameDurUs_ = std::clamp<int64_t>(av_rescale(1000000, fr.den, fr.num), 1000, 1000000);
         } else {
-            LogMessage(QStringLiteral("Player: video of %1 not playable: %2").arg(path, why));
+            LogMessage(QStringLiteral("Player: video of %1 not playable: %2").arg(path, opened.error.message));
         }
     }
     if (a >= 0) {
-        if (av::CodecPtr c = OpenCodec(raw->streams[a], &why)) {
+        MediaResult<av::CodecPtr> opened = OpenCodec(raw->streams[a]);
+        if (av::CodecPtr c = std::move(opened.value)) {
             audioIndex_ = a;
             audioStream_ = raw->streams[a];
-            QString soundError;
-            if (!audioOut_.Open(c->sample_rate, c->ch_layout.nb_channels, &soundError))
+            if (const MediaError sound = audioOut_.Open(c->sample_rate, c->ch_layout.nb_channels); sound.IsError())
                 LogMessage(QStringLiteral("Player: no audio device (%1); timing by the system clock")
-                               .arg(soundError));
+                               .arg(sound.message));
             audio_ = std::make_unique<PlayerDecoder>(std::move(c), audioQueue_);
         } else {
-            LogMessage(QStringLiteral("Player: audio of %1 not playable: %2").arg(path, why));
+            LogMessage(QStringLiteral("Player: audio of %1 not playable: %2").arg(path, opened.error.message));
         }
     }
-    if (!video_ && !audio_) {
-        *error = QStringLiteral("Can not play %1: no video or audio that can be decoded").arg(path);
-        return false;
-    }
+    if (!video_ && !audio_)
+        return fail(QStringLiteral("Can not play %1: no video or audio that can be decoded").arg(path));
     startUs_ = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
     if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
         durationUs_ = raw->duration;
@@ -147,7 +141,7 @@ bool PlayerSession::Open(const QString& path, QString* error)
                 durationUs_ = std::max(durationUs_, av_rescale_q(s->duration, s->time_base, AV_TIME_BASE_Q));
         }
     }
-    return true;
+    return {};
 }
 
 void PlayerSession::Start(bool paused, int mixVolume, bool mute)

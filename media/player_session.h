@@ -15,6 +15,7 @@
 // session's threads and must only post. The destructor stops and joins every
 // thread.
 #include "media/av_util.h"
+#include "media/media_error.h"
 #include "media/input_reader.h"
 #include "media/player_audio_output.h"
 #include "media/player_clock.h"
@@ -50,9 +51,9 @@ public:
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
 
-    // Opens the file and its decoders and the audio device. False with *error
-    // when nothing of the file can be played.
-    bool Open(const QString& path, QString* error);
+    // Opens the file and its decoders and the audio device. An error naming
+    // the file when nothing of it can be played.
+    MediaError Open(const QString& path);
     // Starts the threads. Paused: only the first frame is shown.
     void Start(bool paused, int mixVolume, bool mute);
     // Asks every thread to stop; returns at once.
@@ -73,7 +74,7 @@ public:
     PlayerStats Stats() const;
 
 private:
-    av::CodecPtr OpenCodec(AVStream* stream, QString* error);
+    MediaResult<av::CodecPtr> OpenCodec(AVStream* stream);
     void ReadLoop();
     void VideoLoop();
     void AudioLoop();

@@ -107,9 +107,9 @@ int main(int argc, char** argv)
     spec.audio = false;
     spec.format = QStringLiteral("avi");
     spec.videoCodec = QStringLiteral("mpeg4");
-    QString error;
-    if (!WriteClip(partial, spec, [](QImage& frame, int n) { Paint(frame, n); }, &error)) {
-        std::fprintf(stderr, "make_oldfilm: %s\n", qPrintable(error));
+    if (const MediaError error = WriteClip(partial, spec, [](QImage& frame, int n) { Paint(frame, n); });
+        error.IsError()) {
+        std::fprintf(stderr, "make_oldfilm: %s\n", qPrintable(error.message));
         QFile::remove(partial);
         return 1;
     }

@@ -301,7 +301,7 @@ void TForm_Main::EditEffect()
     // The old-film effect reads its overlay clip; without it the dialog
     // cannot work.
     MediaDecoder overlay;
-    if (!overlay.Open(ProgramDir() + QStringLiteral("data/oldfilm.dat"))) {
+    if (overlay.Open(ProgramDir() + QStringLiteral("data/oldfilm.dat")).IsError()) {
         ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
         return;
     }

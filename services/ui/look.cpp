@@ -18,6 +18,9 @@ void ApplyLook(QApplication& app)
         "QPushButton:hover { border-color: rgb(40,118,212); }"
         "QPushButton:pressed { background: rgb(214,228,246); }"
         "QPushButton:disabled { color: rgb(150,158,168); }"
+        // The text colour above would hide that a setting is locked.
+        "QComboBox:disabled, QLineEdit:disabled, QRadioButton:disabled, QCheckBox:disabled,"
+        " QSpinBox:disabled { color: rgb(150,158,168); }"
         "QMenuBar::item:selected, QMenu::item:selected { background: rgb(40,118,212); color: white; }"
         "QProgressBar { border: 1px solid rgb(170,182,196); border-radius: 3px; text-align: center; }"
         "QProgressBar::chunk { background: rgb(40,118,212); }"));

@@ -4,6 +4,7 @@
 #include "run_fixture.h"
 
 #include "media/media_decoder.h"
+#include "tests/support/media_assert.h"
 
 #include <QFile>
 #include <QPainter>
@@ -29,7 +30,7 @@ struct Probe {
     QImage frame;
     explicit Probe(const QString& path)
     {
-        EXPECT_TRUE(decoder.Open(path)) << path.toStdString() << ": " << decoder.errorText().toStdString();
+        EXPECT_TRUE(Succeeded(decoder.Open(path))) << path.toStdString();
         if (decoder.IsOpen() && decoder.VideoStreamCount() > 0 && decoder.DecodeNextFrame())
             frame = decoder.FrameImage();
     }

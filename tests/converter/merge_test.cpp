@@ -4,6 +4,7 @@
 #include "media/media_decoder.h"
 #include "fake_prober.h"
 #include "run_fixture.h"
+#include "tests/support/media_assert.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -156,7 +157,7 @@ TEST_F(RunFixture, MergedFilesJoinInTheShownOrderUnderTheGroupsName)
     EXPECT_TRUE(QDir(settings.Build.ProgramFolder + QStringLiteral("/Merge")).entryList(QDir::Files).isEmpty());
 
     MediaDecoder d;
-    ASSERT_TRUE(d.Open(output)) << d.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(d.Open(output)));
     EXPECT_NEAR(d.Duration() / 1000.0, sum / 1000.0, 150.0);
     EXPECT_EQ(d.AudioStreamCount(), 1);
     // Red, then blue, then green, each over its own span.

@@ -7,6 +7,7 @@
 #include "media/encoder_job.h"
 #include "media/media_decoder.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -70,10 +71,9 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
     for (int i = 0; i < catalogue.size(); ++i) {
         const ProfileOutput out = OptionsOf(catalogue.at(i), spec.width, spec.height);
         const QString name = dir.filePath(QStringLiteral("p%1%2").arg(i).arg(out.suffix));
-        const int task = job.AddTask(clip);
-        ASSERT_GE(task, 0) << job.lastError().toStdString();
-        EXPECT_TRUE(job.SetOutputFile(task, name, out.options))
-            << catalogue.at(i).Name.toStdString() << ": " << job.lastError().toStdString();
+        const MediaResult<int> task = job.AddTask(clip);
+        ASSERT_TRUE(Succeeded(task));
+        EXPECT_TRUE(Succeeded(job.SetOutputFile(task.value, name, out.options))) << catalogue.at(i).Name.toStdString();
         outputs << name;
     }
     QStringList failures;
@@ -88,7 +88,7 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
                              loop.quit();
                          }
                      });
-    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(Succeeded(job.Start()));
     QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(ended);
@@ -98,7 +98,7 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
         const TFormat& p = catalogue.at(i);
         SCOPED_TRACE(p.Name.toStdString());
         MediaDecoder probe;
-        ASSERT_TRUE(probe.Open(outputs[i])) << probe.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(probe.Open(outputs[i])));
         EXPECT_EQ(probe.AudioStreamCount(), 1);
         if (p.IsAudioOnly()) {
             EXPECT_EQ(probe.VideoStreamCount(), 0);

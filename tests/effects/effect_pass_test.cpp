@@ -50,9 +50,9 @@ public:
         spec.format = "avi";
         if (video)
             spec.videoCodec = "mpeg4";
-        QString error;
-        ok_ = WriteClip(path_, spec, {}, &error);
-        EXPECT_TRUE(ok_) << error.toStdString();
+        const MediaError error = WriteClip(path_, spec);
+        ok_ = error.Ok();
+        EXPECT_TRUE(ok_) << error.message.toStdString();
     }
     QString path() const { return path_; }
 

@@ -4,6 +4,7 @@
 // needs.
 #include "effects/overlay_clip.h"
 #include "media/media_decoder.h"
+#include "tests/support/media_assert.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -38,7 +39,7 @@ TEST(ShippedOverlayClip, ShortSmallAndDecodable)
     EXPECT_LT(info.size(), 512 * 1024);
 
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.Open(kClip)) << decoder.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(decoder.Open(kClip)));
     EXPECT_GE(decoder.Duration(), 1000000);
     EXPECT_LE(decoder.Duration(), 2500000);
     EXPECT_GT(decoder.VideoInfo().width, 0);
@@ -48,7 +49,7 @@ TEST(ShippedOverlayClip, ShortSmallAndDecodable)
 TEST(ShippedOverlayClip, LightFramesWithDarkSpecksAndStreaks)
 {
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.Open(kClip)) << decoder.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(decoder.Open(kClip)));
     int frames = 0, streaked = 0;
     while (decoder.DecodeNextFrame()) {
         const QImage f = decoder.FrameImage(QImage::Format_RGB32);

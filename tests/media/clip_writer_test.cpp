@@ -3,6 +3,7 @@
 #include "media/clip_writer.h"
 #include "media/media_decoder.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ TEST_P(ClipWriterContainers, WritesTheContainersDefaultCodecs)
     const QString path = MakeTestClip(dir.path(), QString::fromLatin1(c.name), spec);
 
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(path)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(path)));
     EXPECT_EQ(dec.VideoStreamCount(), c.videoStreams);
     EXPECT_EQ(dec.AudioStreamCount(), 1);
     const QString info = dec.InfoText();
@@ -76,7 +77,7 @@ TEST(ClipWriter, UsesThePainterAndTheAskedCodecs)
         img.fill(QColor(200, 30, 30));
     });
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(path));
+    ASSERT_TRUE(Succeeded(dec.Open(path)));
     EXPECT_EQ(dec.AudioStreamCount(), 0);
     EXPECT_TRUE(dec.InfoText().contains(QStringLiteral("Video: mpeg4")));
     ASSERT_TRUE(dec.DecodeNextFrame());
@@ -97,7 +98,7 @@ TEST(ClipWriter, NamedContainerUnderAnyFileName)
     spec.format = QStringLiteral("avi");
     const QString path = MakeTestClip(dir.path(), QStringLiteral("oldfilm.dat"), spec);
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(path)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(path)));
     EXPECT_TRUE(dec.InfoText().contains(QStringLiteral("Video: mpeg4")));
     int frames = 0;
     while (dec.DecodeNextFrame())
@@ -108,7 +109,6 @@ TEST(ClipWriter, NamedContainerUnderAnyFileName)
 TEST(ClipWriter, FailuresLeaveNoFileAndNeverReplaceOne)
 {
     QTemporaryDir dir;
-    QString error;
     ClipSpec spec;
     spec.frames = 2;
 
@@ -119,8 +119,10 @@ TEST(ClipWriter, FailuresLeaveNoFileAndNeverReplaceOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("precious");
     }
-    EXPECT_FALSE(WriteClip(existing, spec, {}, &error));
-    EXPECT_TRUE(error.contains(existing));
+    const MediaError refused = WriteClip(existing, spec);
+    EXPECT_TRUE(refused.IsError());
+    EXPECT_TRUE(refused.message.contains(existing));
+    EXPECT_EQ(refused.path, existing);
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("precious"));
@@ -146,9 +148,9 @@ TEST(ClipWriter, FailuresLeaveNoFileAndNeverReplaceOne)
         {dir.filePath(QStringLiteral("rate.mpg")), badRate},
     };
     for (const Bad& b : cases) {
-        error.clear();
-        EXPECT_FALSE(WriteClip(b.path, b.spec, {}, &error)) << b.path.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << b.path.toStdString();
+        const MediaError error = WriteClip(b.path, b.spec);
+        EXPECT_TRUE(error.IsError()) << b.path.toStdString();
+        EXPECT_EQ(error.path, b.path);
         EXPECT_FALSE(QFile::exists(b.path)) << b.path.toStdString();
     }
 }

@@ -3,6 +3,7 @@
 #include "media/image_writer.h"
 #include "media/media_decoder.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -39,7 +40,7 @@ TEST_F(DecoderTest, DescribesAClip)
     const QString path = Clip(QStringLiteral("described.mp4"), spec);
 
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(path)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(path)));
     EXPECT_TRUE(dec.IsOpen());
     EXPECT_EQ(dec.FileName(), path);
     EXPECT_EQ(dec.VideoStreamCount(), 1);
@@ -87,7 +88,7 @@ TEST_F(DecoderTest, ReportsNtscFrameRate)
     spec.frames = 6;
     spec.audio = false;
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QStringLiteral("ntsc.mkv"), spec)));
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QStringLiteral("ntsc.mkv"), spec))));
     EXPECT_EQ(dec.VideoInfo().frameRateNum, 30000);
     EXPECT_EQ(dec.VideoInfo().frameRateDen, 1001);
     EXPECT_EQ(dec.AudioStreamCount(), 0);
@@ -103,7 +104,7 @@ TEST_F(DecoderTest, DecodesEveryFrameInOrderThenStopsAtTheEnd)
     ClipSpec spec;
     spec.frames = 12;
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QStringLiteral("seq.avi"), spec)));
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QStringLiteral("seq.avi"), spec))));
     EXPECT_EQ(dec.FrameTime(), -1);
     EXPECT_TRUE(dec.FrameImage().isNull());
     for (int n = 0; n < 12; ++n) {
@@ -130,9 +131,9 @@ TEST_P(DecoderSeek, NextFrameIsAtOrAfterTheTime)
     ClipSpec spec;
     spec.frames = 75;  // 3 s, several key frames (GOP 12)
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QString::fromLatin1(GetParam()), spec)));
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QString::fromLatin1(GetParam()), spec))));
     for (int64_t target : {1500000LL, 1010000LL, 2960000LL, 400000LL, 0LL}) {
-        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(Succeeded(dec.Seek(target)));
         ASSERT_TRUE(dec.DecodeNextFrame()) << target;
         const int64_t expected = (target + 39999) / 40000 * 40000;
         EXPECT_EQ(dec.FrameTime(), expected) << target;
@@ -140,7 +141,7 @@ TEST_P(DecoderSeek, NextFrameIsAtOrAfterTheTime)
     }
     // Steps forward, short and long, as a timeline drag makes them.
     for (int64_t target : {30000LL, 50000LL, 130000LL, 170000LL, 900000LL, 950000LL, 2500000LL, 2950000LL}) {
-        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(Succeeded(dec.Seek(target)));
         ASSERT_TRUE(dec.DecodeNextFrame()) << target;
         const int64_t expected = (target + 39999) / 40000 * 40000;
         EXPECT_EQ(dec.FrameTime(), expected) << target;
@@ -149,7 +150,7 @@ TEST_P(DecoderSeek, NextFrameIsAtOrAfterTheTime)
     EXPECT_FALSE(dec.DecodeNextFrame());
     EXPECT_TRUE(dec.AtEnd());
     // Past the end: no frame, end of file, no valid time.
-    ASSERT_TRUE(dec.Seek(10000000));
+    ASSERT_TRUE(Succeeded(dec.Seek(10000000)));
     EXPECT_FALSE(dec.DecodeNextFrame());
     EXPECT_TRUE(dec.AtEnd());
     EXPECT_LT(dec.FrameTime(), 0);
@@ -166,13 +167,13 @@ TEST_F(DecoderTest, RewindsForALoopAgainAndAgain)
     spec.frames = 8;
     spec.audio = false;
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QStringLiteral("loop.mp4"), spec)));
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QStringLiteral("loop.mp4"), spec))));
     // Read as the overlay clip is read: decode, and at the end rewind.
     std::vector<int> seen;
     for (int i = 0; i < 30; ++i) {
         if (!dec.DecodeNextFrame()) {
             ASSERT_TRUE(dec.AtEnd());
-            ASSERT_TRUE(dec.Seek(0));
+            ASSERT_TRUE(Succeeded(dec.Seek(0)));
             ASSERT_TRUE(dec.DecodeNextFrame());
         }
         seen.push_back(PatternFrameNumber(dec.FrameImage()));
@@ -187,7 +188,7 @@ TEST_F(DecoderTest, FrameIntoReusesTheCallersBuffer)
     spec.frames = 3;
     spec.audio = false;
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QStringLiteral("buf.mkv"), spec)));
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QStringLiteral("buf.mkv"), spec))));
     QImage target;
     EXPECT_FALSE(dec.FrameInto(target));  // no frame yet
     ASSERT_TRUE(dec.DecodeNextFrame());
@@ -214,7 +215,7 @@ TEST_F(DecoderTest, AudioOnlyFileOpensWithoutFrames)
     spec.sampleRate = 22050;
     spec.channels = 1;
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(QStringLiteral("tone.wav"), spec))) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(QStringLiteral("tone.wav"), spec))));
     EXPECT_EQ(dec.VideoStreamCount(), 0);
     EXPECT_EQ(dec.AudioStreamCount(), 1);
     EXPECT_EQ(dec.VideoInfo().width, 0);
@@ -223,9 +224,9 @@ TEST_F(DecoderTest, AudioOnlyFileOpensWithoutFrames)
     EXPECT_EQ(dec.AudioInfo().bitRate, 22050 * 16);
     EXPECT_NEAR(double(dec.Duration()), 1000000.0, 30000.0);
     EXPECT_FALSE(dec.DecodeNextFrame());
-    EXPECT_FALSE(dec.errorText().isEmpty());
+    EXPECT_FALSE(dec.Error().message.isEmpty());
     EXPECT_TRUE(dec.AtEnd());
-    EXPECT_TRUE(dec.Seek(0));
+    EXPECT_TRUE(Succeeded(dec.Seek(0)));
     EXPECT_FALSE(dec.DecodeNextFrame());
     EXPECT_TRUE(dec.FrameImage().isNull());
 }
@@ -239,9 +240,9 @@ TEST_F(DecoderTest, StillPictureLastsOneFrame)
     ImageWriter writer;
     for (const char* name : {"still.png", "still.jpg", "still.bmp"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(writer.Save(picture, path)) << writer.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(writer.Save(picture, path)));
         MediaDecoder dec;
-        ASSERT_TRUE(dec.Open(path)) << name;
+        ASSERT_TRUE(Succeeded(dec.Open(path))) << name;
         EXPECT_EQ(dec.Duration(), 40000) << name;
         EXPECT_EQ(LabelValue(dec.InfoText(), QStringLiteral("Duration: ")), QStringLiteral("00:00:00.040")) << name;
         EXPECT_EQ(dec.VideoInfo().width, 64);
@@ -274,14 +275,15 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
     };
     MediaDecoder dec;
     for (const QString& path : cases) {
-        EXPECT_FALSE(dec.Open(path)) << path.toStdString();
+        EXPECT_TRUE(Failed(dec.Open(path))) << path.toStdString();
         EXPECT_FALSE(dec.IsOpen());
-        EXPECT_FALSE(dec.errorText().isEmpty());
+        EXPECT_FALSE(dec.Error().message.isEmpty());
+        EXPECT_EQ(dec.Error().path, path);
         if (!path.isEmpty()) {
-            EXPECT_TRUE(dec.errorText().contains(path)) << dec.errorText().toStdString();
+            EXPECT_TRUE(dec.Error().message.contains(path)) << dec.Error().message.toStdString();
         }
         EXPECT_FALSE(dec.DecodeNextFrame());
-        EXPECT_FALSE(dec.Seek(0));
+        EXPECT_TRUE(Failed(dec.Seek(0)));
         EXPECT_EQ(dec.FrameTime(), -1);
         EXPECT_TRUE(dec.InfoText().isEmpty());
     }
@@ -295,7 +297,7 @@ TEST_F(DecoderTest, FileCutWhileReadIsAnErrorNotTheEnd)
     spec.frames = 150;
     const QString path = Clip(QStringLiteral("cut_later.mpg"), spec);
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(path));
+    ASSERT_TRUE(Succeeded(dec.Open(path)));
     for (int n = 0; n < 5; ++n)
         ASSERT_TRUE(dec.DecodeNextFrame());
     {
@@ -307,11 +309,11 @@ TEST_F(DecoderTest, FileCutWhileReadIsAnErrorNotTheEnd)
         ++frames;
     EXPECT_LT(frames, 150);
     EXPECT_FALSE(dec.AtEnd());
-    EXPECT_TRUE(dec.errorText().contains(path)) << dec.errorText().toStdString();
+    EXPECT_TRUE(dec.Error().message.contains(path)) << dec.Error().message.toStdString();
     EXPECT_FALSE(dec.DecodeNextFrame());
     EXPECT_FALSE(dec.AtEnd());
     // What is left of the file reads from the start again.
-    ASSERT_TRUE(dec.Seek(0));
+    ASSERT_TRUE(Succeeded(dec.Seek(0)));
     ASSERT_TRUE(dec.DecodeNextFrame());
     EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
 }
@@ -343,8 +345,8 @@ TEST_F(DecoderTest, DamagedFilesNeverCrash)
             out.write(bytes);
             out.close();
             MediaDecoder dec;
-            if (!dec.Open(path)) {
-                EXPECT_FALSE(dec.errorText().isEmpty());
+            if (dec.Open(path).IsError()) {
+                EXPECT_FALSE(dec.Error().message.isEmpty());
                 continue;
             }
             int frames = 0;

@@ -3,6 +3,7 @@
 // for. All rows run as the tasks of one job, one after another.
 #include "encoder_test_support.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -57,12 +58,12 @@ TEST(EncoderContainers, EachRuleRoundTrips)
         OutputOptions o;
         o.disableSubtitles = true;
         row.options(o);
-        const int task = job.AddTask(source);
-        ASSERT_GE(task, 0) << job.lastError().toStdString();
-        ASSERT_TRUE(job.SetOutputFile(task, dir.filePath(QLatin1String(row.name)), o))
-            << row.name << ": " << job.lastError().toStdString();
+        const MediaResult<int> taskAdded = job.AddTask(source);
+        ASSERT_TRUE(Succeeded(taskAdded));
+        const int task = taskAdded.value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(task, dir.filePath(QLatin1String(row.name)), o))) << row.name;
     }
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec, 120000));
     EXPECT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 

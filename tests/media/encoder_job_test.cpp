@@ -7,6 +7,7 @@
 #include "tests/support/temp_program_dir.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,9 +61,10 @@ TEST_F(EncoderJobTest, SizesRatesChannelsAndVolume)
     EncoderJob job;
     JobRecorder rec(job);
     auto add = [&](const QString& name, const OutputOptions& o) {
-        const int t = job.AddTask(source);
-        ASSERT_GE(t, 0) << job.lastError().toStdString();
-        ASSERT_TRUE(job.SetOutputFile(t, Path(name), o)) << job.lastError().toStdString();
+        const MediaResult<int> tAdded = job.AddTask(source);
+        ASSERT_TRUE(Succeeded(tAdded));
+        const int t = tAdded.value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(name), o)));
     };
     // Letterbox the converter's way: picture 80x40, padding 20 above and below.
     OutputOptions box = Clean();
@@ -94,7 +96,7 @@ TEST_F(EncoderJobTest, SizesRatesChannelsAndVolume)
     quarter.volume = 64;
     add(QStringLiteral("quarter.wav"), quarter);
 
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
@@ -149,15 +151,15 @@ TEST_F(EncoderJobTest, StartAndRecordingTime)
     OutputOptions out = Clean();
     out.startTime = 500000;
     out.recordingTime = 1000000;
-    int t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("outside.avi")), out));
+    int t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("outside.avi")), out)));
     InputOptions in;
     in.startTime = 500000;
-    t = job.AddTask(source, in);
+    t = job.AddTask(source, in).value;
     OutputOptions out2 = Clean();
     out2.recordingTime = 1000000;
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("inside.avi")), out2));
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("inside.avi")), out2)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
@@ -205,13 +207,13 @@ TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
     OutputOptions o24 = o32;
     o24.hookBitsPerPixel = 24;
     OutputOptions none = Clean();  // hook off: frames pass untouched
-    int t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("h32.avi")), o32));
-    t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("h24.avi")), o24));
-    t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("none.avi")), none));
-    ASSERT_TRUE(job.Start(1));
+    int t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("h32.avi")), o32)));
+    t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("h24.avi")), o24)));
+    t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("none.avi")), none)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
@@ -262,15 +264,15 @@ TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
     o.frameSize = QStringLiteral("80x60");  // the kept left half, halved
     o.padTop = o.padBottom = 30;
     o.frameRate = QStringLiteral("50");
-    int t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("boxed.avi")), o)) << job.lastError().toStdString();
+    int t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("boxed.avi")), o)));
     // A cut: only the frames kept are hooked, with their times in the source.
     OutputOptions cut = o;
     cut.startTime = 400000;
     cut.recordingTime = 400000;
-    t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("cut.avi")), cut)) << job.lastError().toStdString();
-    ASSERT_TRUE(job.Start(1));
+    t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("cut.avi")), cut)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
@@ -319,10 +321,11 @@ TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
     });
     OutputOptions o = Clean();
     o.videoHook = true;
-    const int t = job.AddTask(picture);
-    ASSERT_GE(t, 0) << job.lastError().toStdString();
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("palette.avi")), o)) << job.lastError().toStdString();
-    ASSERT_TRUE(job.Start(1));
+    const MediaResult<int> tAdded = job.AddTask(picture);
+    ASSERT_TRUE(Succeeded(tAdded));
+    const int t = tAdded.value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("palette.avi")), o)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
     EXPECT_EQ(calls, 1);
@@ -350,9 +353,9 @@ TEST_F(EncoderJobTest, HookErrorIsLoggedAndTheFramePassesAsDecoded)
         QStringLiteral("Error occurs VideoHook event: "));
     OutputOptions o = Clean();
     o.videoHook = true;
-    const int t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("out.avi")), o));
-    ASSERT_TRUE(job.Start(1));
+    const int t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("out.avi")), o)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     log.Stop();
     EXPECT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
@@ -377,23 +380,23 @@ TEST_F(EncoderJobTest, JoinsThreePiecesOneAfterAnother)
     EncoderJob job;
     JobRecorder rec(job);
     // Streams copied, as the merge joins do.
-    int t = job.AddTask(pieces[0]);
-    ASSERT_TRUE(job.AddInputFile(t, pieces[1]));
-    ASSERT_TRUE(job.AddInputFile(t, pieces[2]));
+    int t = job.AddTask(pieces[0]).value;
+    ASSERT_TRUE(Succeeded(job.AddInputFile(t, pieces[1])));
+    ASSERT_TRUE(Succeeded(job.AddInputFile(t, pieces[2])));
     OutputOptions copy;
     copy.videoCodec = copy.audioCodec = QStringLiteral("copy");
     copy.joinInputs = true;
     copy.aspect = QStringLiteral("1.33333333333333");
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("joined.avi")), copy));
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("joined.avi")), copy)));
     // A container rule that names an encoder converts the picture while joining.
-    t = job.AddTask(mp4Pieces[0]);
-    ASSERT_TRUE(job.AddInputFile(t, mp4Pieces[1]));
-    ASSERT_TRUE(job.AddInputFile(t, mp4Pieces[2]));
+    t = job.AddTask(mp4Pieces[0]).value;
+    ASSERT_TRUE(Succeeded(job.AddInputFile(t, mp4Pieces[1])));
+    ASSERT_TRUE(Succeeded(job.AddInputFile(t, mp4Pieces[2])));
     OutputOptions mkv = copy;
     mkv.videoCodec = QStringLiteral("libx264");
     mkv.videoPreset = QStringLiteral("libx264-default");
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("joined.mkv")), mkv));
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("joined.mkv")), mkv)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
@@ -442,9 +445,9 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EncoderJob job;
         JobRecorder rec(job);
         job.SetFrameHook(slowHook);
-        const int t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("paused.avi")), o));
-        ASSERT_TRUE(job.Start(1));
+        const int t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("paused.avi")), o)));
+        ASSERT_TRUE(Succeeded(job.Start()));
         while (hooked < 5)
             Pump(5);
         job.Pause();
@@ -472,12 +475,12 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EncoderJob job;
         JobRecorder rec(job);
         job.SetFrameHook(slowHook);
-        int t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("stopped.avi")), o));
-        t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("never.avi")), o));
+        int t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("stopped.avi")), o)));
+        t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("never.avi")), o)));
         const QStringList before = Files();
-        ASSERT_TRUE(job.Start(1));
+        ASSERT_TRUE(Succeeded(job.Start()));
         while (hooked < 15)
             Pump(5);
         job.Stop(true);
@@ -496,7 +499,7 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EXPECT_LT(frames.size(), 50u);
         EXPECT_EQ(QFileInfo(Path(QStringLiteral("never.avi"))).size(), 0);
         // Cleared tasks take the empty file of the task that never ran with them.
-        EXPECT_TRUE(job.ClearTasks());
+        EXPECT_TRUE(Succeeded(job.ClearTasks()));
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("never.avi"))));
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("stopped.avi"))));
     }
@@ -506,9 +509,9 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
         EncoderJob job;
         JobRecorder rec(job);
         job.SetFrameHook(slowHook);
-        const int t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("paused_then_stopped.avi")), o));
-        ASSERT_TRUE(job.Start(1));
+        const int t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("paused_then_stopped.avi")), o)));
+        ASSERT_TRUE(Succeeded(job.Start()));
         while (hooked < 3)
             Pump(5);
         job.Pause();
@@ -530,18 +533,18 @@ TEST_F(EncoderJobTest, PauseResumeAndStop)
             if (number == 49)  // the last frame: the first task is all read by now
                 job.Stop(false);
         });
-        int t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("whole.avi")), o));
-        t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("next.avi")), o));
-        ASSERT_TRUE(job.Start(1));
+        int t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("whole.avi")), o)));
+        t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("next.avi")), o)));
+        ASSERT_TRUE(Succeeded(job.Start()));
         ASSERT_TRUE(WaitForEnd(rec, 20000));
         ASSERT_EQ(rec.terminations.size(), 2u);
         EXPECT_EQ(rec.terminations[0].task, 0);
         EXPECT_EQ(rec.terminations[1].task, -1);
         EXPECT_FALSE(rec.terminations[1].finished);
         EXPECT_EQ(hooked, 50);
-        EXPECT_TRUE(job.ClearTasks());
+        EXPECT_TRUE(Succeeded(job.ClearTasks()));
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("whole.avi"))));
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("next.avi"))));
     }
@@ -559,16 +562,16 @@ TEST_F(EncoderJobTest, ProgressTerminationPreviewAndPriority)
     OutputOptions o = Clean();
     o.videoHook = true;
     for (int i = 0; i < 2; ++i) {
-        const int t = job.AddTask(source);
-        ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("out%1.avi").arg(i)), o));
+        const int t = job.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("out%1.avi").arg(i)), o)));
     }
     EXPECT_EQ(job.TaskCount(), 2);
     EXPECT_EQ(job.OutputOptionsOf(1).fileName, Path(QStringLiteral("out1.avi")));
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.Start()));
     EXPECT_TRUE(job.Active());
-    EXPECT_FALSE(job.Start(1));
-    EXPECT_FALSE(job.ClearTasks());
-    EXPECT_FALSE(job.RemoveTask(0));
+    EXPECT_TRUE(Failed(job.Start()));
+    EXPECT_TRUE(Failed(job.ClearTasks()));
+    EXPECT_TRUE(Failed(job.RemoveTask(0)));
     EXPECT_EQ(job.TaskCount(), 2);
     ASSERT_TRUE(WaitForEnd(rec));
     EXPECT_FALSE(job.Active());
@@ -612,9 +615,9 @@ TEST_F(EncoderJobTest, PreviewsAreDroppedWhileTheInterfaceIsBusy)
     job.SetPreview(true);
     OutputOptions o = Clean();
     o.videoHook = true;
-    const int t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("busy.avi")), o));
-    ASSERT_TRUE(job.Start(1));
+    const int t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("busy.avi")), o)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     // The interface thread is busy (it only sleeps) while the job goes on:
     // nothing is delivered meanwhile. Slow builds may take a while to start.
     const int before = hooked;
@@ -636,11 +639,13 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
 {
     EncoderJob job;
     const QString missing = Path(QStringLiteral("missing.avi"));
-    EXPECT_EQ(job.AddTask(missing), -1);
-    EXPECT_TRUE(job.lastError().contains(missing)) << job.lastError().toStdString();
+    const MediaError refusal7 = job.AddTask(missing).error;
+    EXPECT_TRUE(refusal7.IsError());
+    EXPECT_TRUE(refusal7.message.contains(missing)) << refusal7.message.toStdString();
     QFile(Path(QStringLiteral("empty.avi"))).open(QIODevice::WriteOnly);
-    EXPECT_EQ(job.AddTask(Path(QStringLiteral("empty.avi"))), -1);
-    EXPECT_TRUE(job.lastError().contains(QStringLiteral("empty"))) << job.lastError().toStdString();
+    const MediaError refusal8 = job.AddTask(Path(QStringLiteral("empty.avi"))).error;
+    EXPECT_TRUE(refusal8.IsError());
+    EXPECT_TRUE(refusal8.message.contains(QStringLiteral("empty"))) << refusal8.message.toStdString();
     {
         QFile garbage(Path(QStringLiteral("garbage.mp4")));
         ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
@@ -649,8 +654,8 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
             bytes[i] = char((i * 7919 + 13) % 251);
         garbage.write(bytes);
     }
-    EXPECT_EQ(job.AddTask(Path(QStringLiteral("garbage.mp4"))), -1);
-    EXPECT_EQ(job.AddTask(dir.path()), -1);
+    EXPECT_EQ(job.AddTask(Path(QStringLiteral("garbage.mp4"))).value, -1);
+    EXPECT_EQ(job.AddTask(dir.path()).value, -1);
     EXPECT_EQ(job.TaskCount(), 0);
 
     // Truncated files: convert what can be read, or refuse clearly; never crash or hang.
@@ -675,39 +680,42 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
     JobRecorder rec(job);
     QStringList outputs;
     for (const char* name : {"cut.mpg", "cut.avi", "cut.mp4", "cut.mkv"}) {
-        const int t = job.AddTask(Path(QLatin1String(name)));
+        const MediaResult<int> added = job.AddTask(Path(QLatin1String(name)));
+        const int t = added.value;
         if (t < 0) {
-            EXPECT_TRUE(job.lastError().contains(Path(QLatin1String(name)))) << job.lastError().toStdString();
+            EXPECT_TRUE(added.error.message.contains(Path(QLatin1String(name)))) << added.error.message.toStdString();
+            EXPECT_EQ(added.error.path, Path(QLatin1String(name)));
             continue;
         }
         OutputOptions o;
         o.videoHook = true;
         const QString output = Path(QStringLiteral("from_") + QLatin1String(name) + QStringLiteral(".avi"));
-        if (job.SetOutputFile(t, output, o))
+        if (job.SetOutputFile(t, output, o).Ok())
             outputs << output;
         else
             job.RemoveTask(t);
     }
     OutputOptions hooked;
     hooked.videoHook = true;
-    int t = job.AddTask(tone);
+    int t = job.AddTask(tone).value;
     ASSERT_GE(t, 0);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("tone.avi")), hooked)) << job.lastError().toStdString();
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("tone.avi")), hooked)));
     InputOptions audioInput;
     audioInput.extraOptions = QStringLiteral("vn=1");
-    t = job.AddTask(mute, audioInput);
+    t = job.AddTask(mute, audioInput).value;
     ASSERT_GE(t, 0);
     // Nothing of the input reaches this output: refused at once.
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("nothing.avi")), hooked));
-    EXPECT_TRUE(job.lastError().contains(QStringLiteral("Nothing to write"))) << job.lastError().toStdString();
+    const MediaError refusal1 = job.SetOutputFile(t, Path(QStringLiteral("nothing.avi")), hooked);
+    EXPECT_TRUE(refusal1.IsError());
+    EXPECT_TRUE(refusal1.message.contains(QStringLiteral("Nothing to write"))) << refusal1.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("nothing.avi"))));
-    ASSERT_TRUE(job.RemoveTask(t));
-    t = job.AddTask(mute);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("mute.mp4.avi")), hooked));
+    ASSERT_TRUE(Succeeded(job.RemoveTask(t)));
+    t = job.AddTask(mute).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("mute.mp4.avi")), hooked)));
     int hookCalls = 0;
     job.SetFrameHook([&](int, QImage&, int, int64_t) { ++hookCalls; });
 
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     for (const Termination& term : rec.terminations) {
         if (term.error) {
@@ -732,21 +740,23 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
 {
     const QString source = Clip(QStringLiteral("src.mp4"));
     EncoderJob job;
-    const int t = job.AddTask(source);
+    const int t = job.AddTask(source).value;
     ASSERT_GE(t, 0);
     // A folder that is a file.
     QFile blocker(Path(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("blocker/out.avi")), {}));
-    EXPECT_TRUE(job.lastError().startsWith(QStringLiteral("Cannot create the output file"))) << job.lastError().toStdString();
+    const MediaError refusal2 = job.SetOutputFile(t, Path(QStringLiteral("blocker/out.avi")), {});
+    EXPECT_TRUE(refusal2.IsError());
+    EXPECT_TRUE(refusal2.message.startsWith(QStringLiteral("Cannot create the output file"))) << refusal2.message.toStdString();
     // An existing file is never replaced.
     QFile existing(Path(QStringLiteral("existing.avi")));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
     existing.close();
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("existing.avi")), {}));
-    EXPECT_TRUE(job.lastError().contains(QStringLiteral("exists"))) << job.lastError().toStdString();
+    const MediaError refusal3 = job.SetOutputFile(t, Path(QStringLiteral("existing.avi")), {});
+    EXPECT_TRUE(refusal3.IsError());
+    EXPECT_TRUE(refusal3.message.contains(QStringLiteral("exists"))) << refusal3.message.toStdString();
     QFile check(Path(QStringLiteral("existing.avi")));
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("keep me"));
@@ -754,29 +764,33 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
     OutputOptions divx;
     divx.videoCodec = QStringLiteral("mpeg4");
     divx.videoTag = QStringLiteral("DIVX");
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("divx.mp4")), divx));
-    EXPECT_TRUE(job.lastError().contains(QStringLiteral("DIVX"))) << job.lastError().toStdString();
+    const MediaError refusal4 = job.SetOutputFile(t, Path(QStringLiteral("divx.mp4")), divx);
+    EXPECT_TRUE(refusal4.IsError());
+    EXPECT_TRUE(refusal4.message.contains(QStringLiteral("DIVX"))) << refusal4.message.toStdString();
     OutputOptions rv10;
     rv10.videoCodec = QStringLiteral("rv10");  // wants sizes in multiples of 16; 120 is not
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("odd.rm")), rv10));
-    EXPECT_TRUE(job.lastError().contains(QStringLiteral("rv10"))) << job.lastError().toStdString();
+    const MediaError refusal5 = job.SetOutputFile(t, Path(QStringLiteral("odd.rm")), rv10);
+    EXPECT_TRUE(refusal5.IsError());
+    EXPECT_TRUE(refusal5.message.contains(QStringLiteral("rv10"))) << refusal5.message.toStdString();
     OutputOptions flv;
     flv.audioSampleRate = 32000;  // flv takes mp3 only at 48, 44.1, 22.05 and 11.025 kHz
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("high.flv")), flv));
-    EXPECT_FALSE(job.lastError().isEmpty());
+    const MediaError refusal6 = job.SetOutputFile(t, Path(QStringLiteral("high.flv")), flv);
+    EXPECT_TRUE(refusal6.IsError());
+    EXPECT_FALSE(refusal6.message.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // src.mp4, blocker, existing.avi
     // A task whose output was set and is removed takes its empty file with it.
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("fine.avi")), {}));
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("fine.avi")), {})));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
-    EXPECT_FALSE(job.SetOutputFile(t, Path(QStringLiteral("second.avi")), {}));
-    ASSERT_TRUE(job.RemoveTask(t));
+    EXPECT_TRUE(Failed(job.SetOutputFile(t, Path(QStringLiteral("second.avi")), {})));
+    ASSERT_TRUE(Succeeded(job.RemoveTask(t)));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("fine.avi"))));
     // So does a job that ends (the program closes) with tasks set up that never ran.
     {
         EncoderJob unused;
-        const int u = unused.AddTask(Path(QStringLiteral("src.mp4")));
-        ASSERT_GE(u, 0) << unused.lastError().toStdString();
-        ASSERT_TRUE(unused.SetOutputFile(u, Path(QStringLiteral("reserved.avi")), {}));
+        const MediaResult<int> uAdded = unused.AddTask(Path(QStringLiteral("src.mp4")));
+        ASSERT_TRUE(Succeeded(uAdded));
+        const int u = uAdded.value;
+        ASSERT_TRUE(Succeeded(unused.SetOutputFile(u, Path(QStringLiteral("reserved.avi")), {})));
         EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
     }
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("reserved.avi"))));
@@ -786,12 +800,12 @@ TEST_F(EncoderJobTest, OutputsThatCannotBeWritten)
         const QString doomed = Clip(QStringLiteral("doomed.mp4"));
         EncoderJob failing;
         JobRecorder rec(failing);
-        int d = failing.AddTask(doomed);
-        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("doomed.avi")), Clean()));
-        d = failing.AddTask(source);
-        ASSERT_TRUE(failing.SetOutputFile(d, Path(QStringLiteral("after.avi")), Clean()));
+        int d = failing.AddTask(doomed).value;
+        ASSERT_TRUE(Succeeded(failing.SetOutputFile(d, Path(QStringLiteral("doomed.avi")), Clean())));
+        d = failing.AddTask(source).value;
+        ASSERT_TRUE(Succeeded(failing.SetOutputFile(d, Path(QStringLiteral("after.avi")), Clean())));
         ASSERT_TRUE(QFile::remove(doomed));
-        ASSERT_TRUE(failing.Start(1));
+        ASSERT_TRUE(Succeeded(failing.Start()));
         ASSERT_TRUE(WaitForEnd(rec));
         ASSERT_EQ(rec.terminations.size(), 3u);
         EXPECT_TRUE(rec.terminations[0].error);
@@ -824,16 +838,17 @@ TEST_F(EncoderJobTest, InputThatBecomesUnreadableMidRunFailsTheTask)
         const QString victim = c.join ? second : first;
         EncoderJob job;
         JobRecorder rec(job);
-        int t = job.AddTask(first);
-        ASSERT_GE(t, 0) << job.lastError().toStdString();
+        const MediaResult<int> tAdded = job.AddTask(first);
+        ASSERT_TRUE(Succeeded(tAdded));
+        int t = tAdded.value;
         if (c.join) {
-            ASSERT_TRUE(job.AddInputFile(t, second)) << job.lastError().toStdString();
+            ASSERT_TRUE(Succeeded(job.AddInputFile(t, second)));
         }
         OutputOptions o = Clean();
         o.videoHook = true;
-        ASSERT_TRUE(job.SetOutputFile(t, here.filePath(QStringLiteral("out.avi")), o)) << job.lastError().toStdString();
-        t = job.AddTask(fine);
-        ASSERT_TRUE(job.SetOutputFile(t, here.filePath(QStringLiteral("fine.avi")), o));
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, here.filePath(QStringLiteral("out.avi")), o)));
+        t = job.AddTask(fine).value;
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(t, here.filePath(QStringLiteral("fine.avi")), o)));
         // At the first frame the reader is a few frames ahead, far from the
         // second piece and from the middle of the file.
         std::atomic<bool> done{false};
@@ -847,7 +862,7 @@ TEST_F(EncoderJobTest, InputThatBecomesUnreadableMidRunFailsTheTask)
                 f.resize(f.size() / 2);
             }
         });
-        ASSERT_TRUE(job.Start(1));
+        ASSERT_TRUE(Succeeded(job.Start()));
         ASSERT_TRUE(WaitForEnd(rec));
         ASSERT_EQ(rec.terminations.size(), 3u);
         const Termination& failed = rec.terminations[0];
@@ -887,13 +902,13 @@ TEST_F(EncoderJobTest, FullDiskEndsTheTaskWithAnError)
     const QString source = Clip(QStringLiteral("big.mp4"), spec);
     EncoderJob job;
     JobRecorder rec(job);
-    int t = job.AddTask(source);
+    int t = job.AddTask(source).value;
     OutputOptions o = Clean();
     o.videoBitrate = 8000000;
-    ASSERT_TRUE(job.SetOutputFile(t, small + QStringLiteral("/out.avi"), o)) << job.lastError().toStdString();
-    t = job.AddTask(source);
-    ASSERT_TRUE(job.SetOutputFile(t, Path(QStringLiteral("fits.avi")), Clean()));
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, small + QStringLiteral("/out.avi"), o)));
+    t = job.AddTask(source).value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("fits.avi")), Clean())));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_EQ(rec.terminations.size(), 3u);
     EXPECT_TRUE(rec.terminations[0].error);

@@ -75,10 +75,10 @@ OptionSource Source(int w, int h, AVRational fps)
 OptionPlan Plan(const OutputOptions& out, const OptionSource& src, QString* error = nullptr)
 {
     OptionPlan plan;
-    QString e;
-    EXPECT_TRUE(BuildOptionPlan(out, InputOptions{}, src, &plan, &e)) << e.toStdString();
+    const MediaError e = BuildOptionPlan(out, InputOptions{}, src, &plan);
+    EXPECT_TRUE(e.Ok()) << e.message.toStdString();
     if (error)
-        *error = e;
+        *error = e.message;
     return plan;
 }
 
@@ -243,9 +243,10 @@ TEST(EncoderOptionPlan, RefusedOptionsGiveClearErrors)
         o.audioChannels = c.channels ? c.channels : -1;
         o.frameSize = QString::fromLatin1(c.size);
         OptionPlan p;
-        QString error;
-        EXPECT_FALSE(BuildOptionPlan(o, InputOptions{}, Source(320, 240, {25, 1}), &p, &error)) << c.file;
-        EXPECT_EQ(error, QString::fromLatin1(c.expected));
+        const MediaError error = BuildOptionPlan(o, InputOptions{}, Source(320, 240, {25, 1}), &p);
+        EXPECT_TRUE(error.IsError()) << c.file;
+        EXPECT_EQ(error.message, QString::fromLatin1(c.expected));
+        EXPECT_EQ(error.path, o.fileName);
     }
 }
 
@@ -263,8 +264,7 @@ TEST(EncoderOptionPlan, VideoOffAndAudioOnlyInputs)
     in.extraOptions = QStringLiteral("vn=1");
     OutputOptions avi;
     avi.fileName = QStringLiteral("/tmp/y.avi");
-    QString error;
-    ASSERT_TRUE(BuildOptionPlan(avi, in, Source(320, 240, {25, 1}), &p, &error));
+    ASSERT_TRUE(BuildOptionPlan(avi, in, Source(320, 240, {25, 1}), &p).Ok());
     EXPECT_EQ(p.video, StreamMode::None);
 
     // Nothing left to write is an error, not an empty file.
@@ -272,8 +272,8 @@ TEST(EncoderOptionPlan, VideoOffAndAudioOnlyInputs)
     videoOnly.hasAudio = false;
     OutputOptions mp3;
     mp3.fileName = QStringLiteral("/tmp/z.mp3");
-    EXPECT_FALSE(BuildOptionPlan(mp3, InputOptions{}, videoOnly, &p, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Nothing to write"))) << error.toStdString();
+    const MediaError error = BuildOptionPlan(mp3, InputOptions{}, videoOnly, &p);
+    EXPECT_TRUE(error.message.startsWith(QStringLiteral("Nothing to write"))) << error.message.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // set, or a refusal that names the file.
 #include "encoder_test_support.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ TEST(EncoderOutputCheck, AnswersOnTheCallersThreadWithTheWaitingCallsOutcome)
     QFile(taken).open(QIODevice::WriteOnly);
 
     EncoderJob job;
-    const int task = job.AddTask(clip);
+    const int task = job.AddTask(clip).value;
     ASSERT_GE(task, 0);
 
     // Refusals: the file exists; the container refuses the codec.
@@ -74,8 +75,9 @@ TEST(EncoderOutputCheck, AnswersOnTheCallersThreadWithTheWaitingCallsOutcome)
     // is still checking does not start.
     const QString good = dir.filePath(QStringLiteral("out.mp4"));
     ticket = job.SetOutputFileAsync(task, good, out);
-    EXPECT_FALSE(job.Start());
-    EXPECT_EQ(job.lastError(), QStringLiteral("An output file is still being checked"));
+    const MediaError refusal1 = job.Start();
+    EXPECT_TRUE(refusal1.IsError());
+    EXPECT_EQ(refusal1.message, QStringLiteral("An output file is still being checked"));
     a = WaitForAnswer(job, ticket);
     EXPECT_EQ(a.thread, QThread::currentThreadId());
     EXPECT_FALSE(a.error.IsError()) << a.error.Text().toStdString();
@@ -98,13 +100,13 @@ TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
     spec.frames = 5;
     const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
     EncoderJob job;
-    const int first = job.AddTask(clip);
-    const int second = job.AddTask(clip);
+    const int first = job.AddTask(clip).value;
+    const int second = job.AddTask(clip).value;
     ASSERT_GE(second, 0);
     const QString file = dir.filePath(QStringLiteral("second.avi"));
     const quint64 ticket = job.SetOutputFileAsync(second, file, OutputOptions{});
     // The first task goes before the answer: the second moves to index 0 and keeps its answer.
-    ASSERT_TRUE(job.RemoveTask(first));
+    ASSERT_TRUE(Succeeded(job.RemoveTask(first)));
     Answer a = WaitForAnswer(job, ticket);
     EXPECT_FALSE(a.error.IsError()) << a.error.Text().toStdString();
     EXPECT_EQ(a.task, 0);
@@ -112,9 +114,9 @@ TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
 
     // Removed while checked: an error, and no file left behind.
     const QString gone = dir.filePath(QStringLiteral("gone.avi"));
-    const int t = job.AddTask(clip);
+    const int t = job.AddTask(clip).value;
     const quint64 late = job.SetOutputFileAsync(t, gone, OutputOptions{});
-    ASSERT_TRUE(job.RemoveTask(t));
+    ASSERT_TRUE(Succeeded(job.RemoveTask(t)));
     a = WaitForAnswer(job, late);
     EXPECT_TRUE(a.error.IsError());
     EXPECT_EQ(a.task, -1);

@@ -142,7 +142,7 @@ inline std::vector<QImage> DecodeAll(const QString& path, std::vector<int64_t>* 
 {
     std::vector<QImage> frames;
     MediaDecoder dec;
-    if (!dec.Open(path))
+    if (dec.Open(path).IsError())
         return frames;
     while (dec.DecodeNextFrame()) {
         frames.push_back(dec.FrameImage(QImage::Format_RGB32));

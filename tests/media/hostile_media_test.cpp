@@ -9,6 +9,7 @@
 #include "media/media_probe.h"
 #include "tests/media/encoder_test_support.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +159,7 @@ TEST_F(HostileMedia, ProbeFramesSeekAndSnapshot)
         SCOPED_TRACE(c.name);
 
         MediaDecoder dec;
-        ASSERT_TRUE(Bounded(path, [&] { return dec.Open(path); }));
+        ASSERT_TRUE(Succeeded(Bounded(path, [&] { return dec.Open(path); })));
         int frames = 0;
         QImage picture;
         while (dec.DecodeNextFrame() && frames < 400) {
@@ -171,19 +172,19 @@ TEST_F(HostileMedia, ProbeFramesSeekAndSnapshot)
         if (c.expect == Expect::Works) {
             EXPECT_GE(frames, 3);
             // Seek(0) rewinds to the first frame; a seek lands at or before the time.
-            ASSERT_TRUE(dec.Seek(0));
+            ASSERT_TRUE(Succeeded(dec.Seek(0)));
             ASSERT_TRUE(dec.DecodeNextFrame());
             EXPECT_EQ(dec.FrameTime(), 0);
             if (c.size.width() >= 16 && c.size.height() >= 16) {
                 EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
             }
         }
-        if (dec.Seek(dec.Duration() > 0 ? dec.Duration() / 2 : 0) && dec.DecodeNextFrame()) {
+        if (dec.Seek(dec.Duration() > 0 ? dec.Duration() / 2 : 0).Ok() && dec.DecodeNextFrame()) {
             const QImage shot = dec.FrameImage();
             ASSERT_FALSE(shot.isNull());
             ImageWriter writer;
             const QString out = dir_->filePath(QStringLiteral("shot_%1.png").arg(QString::fromLatin1(c.name)));
-            EXPECT_TRUE(writer.Save(shot, out)) << writer.errorText().toStdString();
+            EXPECT_TRUE(Succeeded(writer.Save(shot, out)));
             EXPECT_EQ(QImage(out).size(), shot.size());
         }
     }
@@ -208,11 +209,12 @@ TEST_F(HostileMedia, PlayerOpensOrRefusesWithoutBlocking)
             }
         });
         const auto started = std::chrono::steady_clock::now();
-        const bool opened = player.Open(path, nullptr, true);
+        const MediaError error = player.Open(path, nullptr, true);
+        const bool opened = error.Ok();
         done = true;
         release.join();
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name << " blocked Open";
-        CheckOpen(c, opened, player.errorText(), path, "player");
+        CheckOpen(c, opened, error.message, path, "player");
         if (opened) {
             player.Resume();
             QTest::qWait(150);
@@ -234,9 +236,10 @@ TEST_F(HostileMedia, TranscodeEndsWithAnOutputOrAClearError)
             if (frame.width() > 2 && frame.height() > 2)
                 frame.setPixel(1, 1, 0xffffffff);
         });
-        const int task = Bounded(path, [&] { return job.AddTask(path); });
+        const MediaResult<int> added = Bounded(path, [&] { return job.AddTask(path); });
+        const int task = added.value;
         if (task < 0) {
-            CheckOpen(c, false, job.lastError(), path, "encoder input");
+            CheckOpen(c, false, added.error.message, path, "encoder input");
             continue;
         }
         OutputOptions o;
@@ -246,17 +249,17 @@ TEST_F(HostileMedia, TranscodeEndsWithAnOutputOrAClearError)
         if (!c.size.isEmpty() && (c.size.width() % 2 || c.size.height() % 2))
             o.frameSize = QStringLiteral("%1x%2").arg(c.size.width() + 1).arg(c.size.height() + 1);
         const QString out = dir_->filePath(QStringLiteral("out_%1.avi").arg(QString::fromLatin1(c.name)));
-        if (!job.SetOutputFile(task, out, o)) {
-            CheckOpen(c, false, job.lastError(), path, "encoder output");
+        if (const MediaError refused = job.SetOutputFile(task, out, o); refused.IsError()) {
+            CheckOpen(c, false, refused.message, path, "encoder output");
             continue;
         }
-        ASSERT_TRUE(job.Start());
+        ASSERT_TRUE(Succeeded(job.Start()));
         ASSERT_TRUE(WaitForEnd(rec, 120000));
         const bool failed = !rec.Errors().isEmpty();
         if (c.expect == Expect::Works) {
             EXPECT_FALSE(failed) << rec.Errors().toStdString();
             MediaDecoder check;
-            ASSERT_TRUE(check.Open(out)) << check.errorText().toStdString();
+            ASSERT_TRUE(Succeeded(check.Open(out)));
             EXPECT_TRUE(check.DecodeNextFrame());
         }
         if (c.expect == Expect::Fails) {

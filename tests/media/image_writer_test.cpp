@@ -3,6 +3,7 @@
 #include "media/image_writer.h"
 #include "media/media_decoder.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/media_assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ QImage ReadBack(const QString& path)
     if (!img.isNull())
         return img.convertToFormat(QImage::Format_RGB32);
     MediaDecoder dec;
-    if (!dec.Open(path) || !dec.DecodeNextFrame())
+    if (dec.Open(path).IsError() || !dec.DecodeNextFrame())
         return {};
     return dec.FrameImage();
 }
@@ -65,11 +66,10 @@ TEST_P(ImageFormats, WritesAPictureThatReadsBack)
     QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromLatin1(c.name));
     ImageWriter writer;
-    writer.setJpegQuality(100);
+    writer.SetJpegQuality(100);
     ASSERT_EQ(ImageWriter::FormatForPath(path), c.format);
     // Snapshots are 24-bit pictures.
-    ASSERT_TRUE(writer.Save(Picture().convertToFormat(QImage::Format_BGR888), path))
-        << writer.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(writer.Save(Picture().convertToFormat(QImage::Format_BGR888), path)));
 
     const QByteArray data = ReadAll(path);
     EXPECT_TRUE(data.startsWith(QByteArray(c.magic))) << c.name;
@@ -114,7 +114,7 @@ TEST(ImageWriter, KeepsTransparencyWhereTheFormatHasIt)
     ImageWriter writer;
     for (const char* name : {"t.png", "t.tga", "t.tif"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(writer.Save(img, path)) << writer.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(writer.Save(img, path)));
         const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(back.size(), img.size()) << name;
         EXPECT_EQ(back.pixel(5, 5), qRgba(200, 100, 50, 255)) << name;
@@ -126,7 +126,7 @@ TEST(ImageWriter, TgaIsUncompressedTrueColour)
 {
     QTemporaryDir dir;
     ImageWriter writer;
-    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("a.tga")));
+    ASSERT_TRUE(Succeeded(writer.Save(Picture(), dir.filePath("a.tga"))));
     const QByteArray data = ReadAll(dir.filePath("a.tga"));
     ASSERT_GT(data.size(), 18);
     EXPECT_EQ(data[2], 2);   // image type: uncompressed true colour
@@ -137,13 +137,13 @@ TEST(ImageWriter, JpegQualityChangesTheFile)
 {
     QTemporaryDir dir;
     ImageWriter writer;
-    writer.setJpegQuality(100);
-    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("best.jpg")));
-    writer.setJpegQuality(5);
-    ASSERT_TRUE(writer.Save(Picture(), dir.filePath("worst.jpg")));
+    writer.SetJpegQuality(100);
+    ASSERT_TRUE(Succeeded(writer.Save(Picture(), dir.filePath("best.jpg"))));
+    writer.SetJpegQuality(5);
+    ASSERT_TRUE(Succeeded(writer.Save(Picture(), dir.filePath("worst.jpg"))));
     EXPECT_GT(ReadAll(dir.filePath("best.jpg")).size(), 2 * ReadAll(dir.filePath("worst.jpg")).size());
-    writer.setJpegQuality(400);
-    EXPECT_EQ(writer.jpegQuality(), 100);
+    writer.SetJpegQuality(400);
+    EXPECT_EQ(writer.JpegQuality(), 100);
 }
 
 TEST(ImageWriter, KnowsTheSuffixes)
@@ -160,16 +160,16 @@ TEST(ImageWriter, BadTargetsGiveAnErrorAndNoFile)
     QTemporaryDir dir;
     ImageWriter writer;
     const QString missing = dir.filePath("no/such/folder/a.png");
-    EXPECT_FALSE(writer.Save(Picture(), missing));
-    EXPECT_TRUE(writer.errorText().contains("folder does not exist")) << writer.errorText().toStdString();
-    EXPECT_TRUE(writer.errorText().contains(missing));
+    const MediaError noFolder = writer.Save(Picture(), missing);
+    EXPECT_TRUE(noFolder.message.contains("folder does not exist")) << noFolder.message.toStdString();
+    EXPECT_TRUE(noFolder.message.contains(missing));
+    EXPECT_EQ(noFolder.path, missing);
     EXPECT_FALSE(QFile::exists(missing));
 
-    EXPECT_FALSE(writer.Save(QImage(), dir.filePath("null.png")));
+    EXPECT_TRUE(Failed(writer.Save(QImage(), dir.filePath("null.png"))));
     EXPECT_FALSE(QFile::exists(dir.filePath("null.png")));
-    EXPECT_FALSE(writer.Save(Picture(), dir.filePath("a.xyz")));
+    EXPECT_TRUE(Failed(writer.Save(Picture(), dir.filePath("a.xyz"))));
     EXPECT_FALSE(QFile::exists(dir.filePath("a.xyz")));
-    EXPECT_FALSE(writer.errorText().isEmpty());
 }
 
 TEST(ImageWriter, NeverReplacesAFileUnlessAsked)
@@ -182,12 +182,12 @@ TEST(ImageWriter, NeverReplacesAFileUnlessAsked)
         f.write("keep me");
     }
     ImageWriter writer;
-    EXPECT_FALSE(writer.Save(Picture(), path));
-    EXPECT_TRUE(writer.errorText().contains("already exists"));
+    const MediaError refused = writer.Save(Picture(), path);
+    EXPECT_TRUE(refused.message.contains("already exists")) << refused.message.toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("keep me"));
 
-    writer.setOverwrite(true);
-    ASSERT_TRUE(writer.Save(Picture(), path)) << writer.errorText().toStdString();
+    writer.SetOverwrite(true);
+    ASSERT_TRUE(Succeeded(writer.Save(Picture(), path)));
     EXPECT_TRUE(ReadAll(path).startsWith("BM"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -198,7 +198,7 @@ QString SaveAsUnprivileged(const QString& path)
 {
     return RunUnprivileged([&] {
         ImageWriter writer;
-        return writer.Save(Picture(), path) ? QString() : writer.errorText();
+        return writer.Save(Picture(), path).message;
     });
 }
 

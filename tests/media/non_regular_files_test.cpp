@@ -11,6 +11,7 @@
 #include "tests/media/encoder_test_support.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,8 +112,8 @@ TEST_F(SpecialFiles, DecoderAndProbeRefuseThem)
 {
     MediaDecoder dec;
     for (const Special& c : cases) {
-        EXPECT_FALSE(dec.Open(c.path));
-        EXPECT_EQ(dec.errorText(), c.message);
+        EXPECT_TRUE(Failed(dec.Open(c.path)));
+        EXPECT_EQ(dec.Error().message, c.message);
         EXPECT_FALSE(dec.IsOpen());
         ProbeRequest request;
         request.path = c.path;
@@ -123,18 +124,19 @@ TEST_F(SpecialFiles, DecoderAndProbeRefuseThem)
     // A link to a clip is the clip.
     const QString link = dir.filePath(QStringLiteral("to_good.mp4"));
     ASSERT_TRUE(QFile::link(clip, link));
-    EXPECT_TRUE(dec.Open(link)) << dec.errorText().toStdString();
+    EXPECT_TRUE(Succeeded(dec.Open(link)));
 }
 
 TEST_F(SpecialFiles, PlayerRefusesThemAndStaysUsable)
 {
     MediaPlayer player;
     for (const Special& c : cases) {
-        EXPECT_FALSE(player.Open(c.path, nullptr, true));
-        EXPECT_EQ(player.errorText(), c.message);
+        const MediaError refused = player.Open(c.path, nullptr, true);
+        EXPECT_EQ(refused.message, c.message);
+        EXPECT_EQ(refused.path, c.path);
         EXPECT_FALSE(player.IsOpen());
     }
-    EXPECT_TRUE(player.Open(clip, nullptr, true)) << player.errorText().toStdString();
+    EXPECT_TRUE(Succeeded(player.Open(clip, nullptr, true)));
     player.Close();
 }
 
@@ -142,14 +144,17 @@ TEST_F(SpecialFiles, EncoderJobRefusesThemAsInputs)
 {
     EncoderJob job;
     for (const Special& c : cases) {
-        EXPECT_EQ(job.AddTask(c.path), -1);
-        EXPECT_EQ(job.lastError(), c.message);
+        const MediaError refusal2 = job.AddTask(c.path).error;
+        EXPECT_TRUE(refusal2.IsError());
+        EXPECT_EQ(refusal2.message, c.message);
     }
-    const int task = job.AddTask(clip);
-    ASSERT_GE(task, 0) << job.lastError().toStdString();
+    const MediaResult<int> taskAdded = job.AddTask(clip);
+    ASSERT_TRUE(Succeeded(taskAdded));
+    const int task = taskAdded.value;
     for (const Special& c : cases) {
-        EXPECT_FALSE(job.AddInputFile(task, c.path));
-        EXPECT_EQ(job.lastError(), c.message);
+        const MediaError refusal1 = job.AddInputFile(task, c.path);
+        EXPECT_TRUE(refusal1.IsError());
+        EXPECT_EQ(refusal1.message, c.message);
     }
 }
 
@@ -161,14 +166,14 @@ TEST_F(SpecialFiles, InputReplacedByAPipeFailsItsTask)
     ASSERT_TRUE(QFile::copy(clip, input));
     EncoderJob job;
     JobRecorder rec(job);
-    const int task = job.AddTask(input);
-    ASSERT_GE(task, 0) << job.lastError().toStdString();
-    ASSERT_TRUE(job.SetOutputFile(task, dir.filePath(QStringLiteral("out.avi")), OutputOptions{}))
-        << job.lastError().toStdString();
+    const MediaResult<int> taskAdded = job.AddTask(input);
+    ASSERT_TRUE(Succeeded(taskAdded));
+    const int task = taskAdded.value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(task, dir.filePath(QStringLiteral("out.avi")), OutputOptions{})));
     ASSERT_TRUE(QFile::remove(input));
     ASSERT_EQ(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
     PipeWatch later(input);
-    ASSERT_TRUE(job.Start(1));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     EXPECT_FALSE(later.Opened()) << "the named pipe was opened";
     ASSERT_GE(rec.terminations.size(), 2u);
@@ -183,23 +188,21 @@ TEST_F(SpecialFiles, ImageWriterDoesNotReplaceThem)
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ImageWriter writer;
-    writer.setOverwrite(true);
+    writer.SetOverwrite(true);
     const QString pipe = dir.filePath(QStringLiteral("shot.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString folder = dir.filePath(QStringLiteral("shot.jpg"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    EXPECT_FALSE(writer.Save(picture, pipe));
-    EXPECT_EQ(writer.errorText(), QStringLiteral("Not a regular file: ") + pipe);
-    EXPECT_FALSE(writer.Save(picture, folder));
-    EXPECT_EQ(writer.errorText(), QStringLiteral("Is a folder: ") + folder);
+    EXPECT_EQ(writer.Save(picture, pipe).message, QStringLiteral("Not a regular file: ") + pipe);
+    EXPECT_EQ(writer.Save(picture, folder).message, QStringLiteral("Is a folder: ") + folder);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     // A picture file of that name is still replaced.
     const QString file = dir.filePath(QStringLiteral("shot.bmp"));
-    ASSERT_TRUE(writer.Save(picture, file)) << writer.errorText().toStdString();
-    EXPECT_TRUE(writer.Save(picture, file)) << writer.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(writer.Save(picture, file)));
+    EXPECT_TRUE(Succeeded(writer.Save(picture, file)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/media/encoder_test_support.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,7 +121,7 @@ TEST_P(PictureSizes, DecoderFramesFillThePictureAndStayInIt)
 {
     const Case c = GetParam();
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(Clip(c))) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(Clip(c))));
     QImage reused;
     // The caller's own picture of the right size and format, tightly packed.
     GuardedPictures guarded;
@@ -179,7 +180,7 @@ TEST_P(PictureSizes, PlayerShowsEachFrameWithAHookThatSwapsPictures)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         return done();
     };
-    ASSERT_TRUE(player.Open(clip, nullptr, true)) << player.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(player.Open(clip, nullptr, true)));
     ASSERT_TRUE(waitFor([&] { return !player.CurrentPicture().isNull(); }));
     for (int n = 1; n < 4; ++n) {
         player.Seek(n * 40000);
@@ -226,10 +227,11 @@ TEST_P(PictureSizes, EncoderHookPaintsEveryFrameAndPreviewsWork)
     o.videoHook = true;
     o.hookBitsPerPixel = c.format == QImage::Format_RGB32 ? 32 : 24;
     o.videoBitrate = 4000000;
-    const int t = job.AddTask(clip);
-    ASSERT_GE(t, 0) << job.lastError().toStdString();
-    ASSERT_TRUE(job.SetOutputFile(t, out, o)) << job.lastError().toStdString();
-    ASSERT_TRUE(job.Start(1));
+    const MediaResult<int> tAdded = job.AddTask(clip);
+    ASSERT_TRUE(Succeeded(tAdded));
+    const int t = tAdded.value;
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(t, out, o)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
     EXPECT_EQ(calls, 4);
@@ -240,7 +242,7 @@ TEST_P(PictureSizes, EncoderHookPaintsEveryFrameAndPreviewsWork)
         EXPECT_FALSE(preview.isNull());
 
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(out)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(out)));
     int frames = 0;
     while (dec.DecodeNextFrame()) {
         ++frames;

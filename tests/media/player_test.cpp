@@ -8,6 +8,7 @@
 #include "services/log.h"
 #include "tests/support/test_clips.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/media_assert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -223,7 +224,7 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
         LogCapture log;
         QElapsedTimer wall;
         wall.start();
-        ASSERT_TRUE(player.Open(path, &widget)) << player.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(player.Open(path, &widget)));
         EXPECT_EQ(player.FileName(), path);
         EXPECT_FALSE(player.IsPaused());
         EXPECT_EQ(player.VideoStream() >= 0, kind.video);
@@ -282,7 +283,7 @@ TEST_F(PlayerTest, PauseSeekResumeAndCloseRaiseTheirStates)
     MediaPlayer player(128);
     VideoWidget widget;
     Recorder rec(player);
-    ASSERT_TRUE(player.Open(*av_, &widget));
+    ASSERT_TRUE(Succeeded(player.Open(*av_, &widget)));
     ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() >= 200000; }, 3000));
 
     player.Pause();
@@ -333,7 +334,7 @@ TEST_F(PlayerTest, ControlsSetAfterCloseAndOpenStaySet)
         if (s == PlayerState::Stop)
             pauseEnabled = false;
     });
-    ASSERT_TRUE(player.Open(*video_, &widget));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, &widget)));
     ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "opened paused" : "opened playing");
@@ -341,7 +342,7 @@ TEST_F(PlayerTest, ControlsSetAfterCloseAndOpenStaySet)
         knownDuration = 0;
         player.Pause();
         player.Close();
-        ASSERT_TRUE(player.Open(*av_, &widget, paused));
+        ASSERT_TRUE(Succeeded(player.Open(*av_, &widget, paused)));
         EXPECT_NEAR(double(knownDuration), 1.6e6, 0.1e6);
         pauseEnabled = true;
         Pump(300);
@@ -359,7 +360,7 @@ TEST_F(PlayerTest, DraggingSeeksManyTimesAndShowsTheLastTarget)
     MediaPlayer player;
     VideoWidget widget;
     Recorder rec(player);
-    ASSERT_TRUE(player.Open(*av_, &widget));
+    ASSERT_TRUE(Succeeded(player.Open(*av_, &widget)));
     ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
     player.Pause();
     for (int i = 0; i <= 30; ++i) {
@@ -395,7 +396,7 @@ TEST_F(PlayerTest, StepAndEndThatCameTooLateAreNotTold)
         if (t >= 900000 && slow.exchange(false))
             QThread::msleep(300);
     });
-    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, nullptr, true)));
     ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
     slow = true;
     player.Seek(1000000);
@@ -424,7 +425,7 @@ TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
 {
     MediaPlayer player;
     Recorder rec(player);
-    ASSERT_TRUE(player.Open(*video_, nullptr));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, nullptr)));
     ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
     ASSERT_LT(rec.positions.back(), 500000);
     player.Seek(800000);
@@ -442,7 +443,7 @@ TEST_F(PlayerTest, OpenPausedShowsTheFirstPictureAndWaits)
     MediaPlayer player;
     VideoWidget widget;
     Recorder rec(player);
-    ASSERT_TRUE(player.Open(*av_, &widget, true));
+    ASSERT_TRUE(Succeeded(player.Open(*av_, &widget, true)));
     EXPECT_TRUE(player.IsPaused());
     // The clip dialog places its end marker from the duration right after
     // opening.
@@ -467,7 +468,7 @@ TEST_F(PlayerTest, SeekPastTheEndEndsAndSeekingBackPlaysAgain)
         SCOPED_TRACE(path->toStdString());
         MediaPlayer player;
         Recorder rec(player);
-        ASSERT_TRUE(player.Open(*path, nullptr));
+        ASSERT_TRUE(Succeeded(player.Open(*path, nullptr)));
         player.Seek(60000000);
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 4000));
         rec.Clear();
@@ -487,8 +488,9 @@ TEST_F(PlayerTest, BadFilesFailToOpenOrPlayWhatTheyHold)
     for (const QString& path : {Path("missing.mp4"), Path("junk.mp4")}) {
         MediaPlayer player;
         Recorder rec(player);
-        EXPECT_FALSE(player.Open(path, nullptr));
-        EXPECT_FALSE(player.errorText().isEmpty());
+        const MediaError refused = player.Open(path, nullptr);
+        EXPECT_TRUE(refused.IsError());
+        EXPECT_TRUE(refused.message.contains(path)) << refused.message.toStdString();
         EXPECT_FALSE(player.IsOpen());
         EXPECT_TRUE(player.IsPaused());
         Pump(50);
@@ -514,7 +516,7 @@ TEST_F(PlayerTest, BadFilesFailToOpenOrPlayWhatTheyHold)
         f.close();
         MediaPlayer player;
         Recorder rec(player);
-        ASSERT_TRUE(player.Open(path, nullptr)) << player.errorText().toStdString();
+        ASSERT_TRUE(Succeeded(player.Open(path, nullptr)));
         ASSERT_TRUE(WaitUntil([&] { return rec.Has(PlayerState::Ended); }, 6000));
         EXPECT_FALSE(rec.positions.empty());
     }
@@ -526,7 +528,7 @@ TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
     VideoWidget widget;
     Recorder rec(player);
     for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(player.Open(i % 2 ? *av_ : *video_, &widget));
+        ASSERT_TRUE(Succeeded(player.Open(i % 2 ? *av_ : *video_, &widget)));
         Pump(i * 15);
         player.Seek(900000);
         QElapsedTimer timer;
@@ -545,9 +547,9 @@ TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
     // Opening another file while one plays: the first is closed, then the
     // second plays, and every later event belongs to the second.
     rec.Clear();
-    ASSERT_TRUE(player.Open(*video_, &widget));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, &widget)));
     ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 2000));
-    ASSERT_TRUE(player.Open(*audio_, &widget));
+    ASSERT_TRUE(Succeeded(player.Open(*audio_, &widget)));
     EXPECT_EQ(player.FileName(), *audio_);
     EXPECT_EQ(player.VideoStream(), -1);
     const size_t mark = rec.positions.size();
@@ -567,7 +569,7 @@ TEST_F(PlayerTest, HookErrorIsLoggedAndTheFrameShownAsDecoded)
         QPainter(&frame).fillRect(kHookRect, Qt::red);
         throw std::runtime_error("layer failed");
     });
-    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, nullptr, true)));
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
     log.Stop();
     const QImage picture = player.CurrentPicture();
@@ -591,7 +593,7 @@ TEST_F(PlayerTest, VolumeFollowsTheProgramsScaleAndHookDepthIsSettable)
     player.SetHookBitsPerPixel(24);
     QImage::Format seen = QImage::Format_Invalid;
     player.SetVideoHook([&](QImage& frame, int64_t, bool&) { seen = frame.format(); });
-    ASSERT_TRUE(player.Open(*video_, nullptr, true));
+    ASSERT_TRUE(Succeeded(player.Open(*video_, nullptr, true)));
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
     player.Close();
     EXPECT_EQ(seen, QImage::Format_BGR888);
@@ -610,7 +612,7 @@ TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
     ASSERT_FALSE(late.isEmpty());
 
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(late)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(late)));
     ASSERT_TRUE(dec.DecodeNextFrame());
     EXPECT_EQ(dec.FrameTime(), 200000);
     EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), 0);
@@ -623,7 +625,7 @@ TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
         std::lock_guard lock(mutex);
         hookTimes.push_back(t);
     });
-    ASSERT_TRUE(player.Open(late, nullptr, true));
+    ASSERT_TRUE(Succeeded(player.Open(late, nullptr, true)));
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 2000));
     {
         std::lock_guard lock(mutex);
@@ -632,7 +634,7 @@ TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
     }
     for (int64_t target : {600000LL, 1000000LL}) {
         SCOPED_TRACE(target);
-        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(Succeeded(dec.Seek(target)));
         ASSERT_TRUE(dec.DecodeNextFrame());
         rec.Clear();
         player.Seek(target);
@@ -643,7 +645,7 @@ TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
     player.Close();
 
     std::map<int, int64_t> decoded; // pattern number → time, first 20 frames
-    ASSERT_TRUE(dec.Seek(0));
+    ASSERT_TRUE(Succeeded(dec.Seek(0)));
     while (decoded.size() < 20 && dec.DecodeNextFrame())
         decoded[PatternFrameNumber(dec.FrameImage())] = dec.FrameTime();
     std::map<int, int64_t> rendered;
@@ -653,13 +655,13 @@ TEST_F(PlayerTest, DecoderPlayerAndRenderGiveAFrameTheSameTime)
         if (number < 20)
             rendered[PatternFrameNumber(frame)] = t;
     });
-    const int task = job.AddTask(late);
+    const int task = job.AddTask(late).value;
     OutputOptions out;
     out.videoHook = true;
     out.videoCodec = "mpeg4";
     out.audioCodec = "mp2";
-    ASSERT_TRUE(job.SetOutputFile(task, Path("late_video_render.avi"), out)) << job.lastError().toStdString();
-    ASSERT_TRUE(job.Start());
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(task, Path("late_video_render.avi"), out)));
+    ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitUntil([&] { return !job.Active(); }, 20000));
     std::lock_guard lock(mutex);
     EXPECT_EQ(rendered, decoded);

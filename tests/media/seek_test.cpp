@@ -9,6 +9,7 @@
 #include "media/media_decoder.h"
 #include "media/media_player.h"
 #include "tests/support/test_clips.h"
+#include "tests/support/media_assert.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -163,13 +164,13 @@ TEST_P(SeekTest, DecoderGivesTheFirstFrameAtOrAfterTheTime)
     const QString clip = ClipFor(GetParam());
     ASSERT_FALSE(clip.isEmpty());
     MediaDecoder dec;
-    ASSERT_TRUE(dec.Open(clip)) << dec.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(dec.Open(clip)));
     // Forwards, backwards, and back to the start after the end.
     std::vector<int64_t> order(std::begin(kTargets), std::end(kTargets));
     order.insert(order.end(), order.rbegin(), order.rend());
     for (int64_t target : order) {
         SCOPED_TRACE(target);
-        ASSERT_TRUE(dec.Seek(target));
+        ASSERT_TRUE(Succeeded(dec.Seek(target)));
         ASSERT_TRUE(dec.DecodeNextFrame());
         const int64_t expected = FirstAtOrAfter(target);
         EXPECT_EQ(dec.FrameTime(), expected);
@@ -190,7 +191,7 @@ TEST_P(SeekTest, DecoderGivesTheFirstFrameAtOrAfterTheTime)
     while (dec.DecodeNextFrame()) {
     }
     ASSERT_TRUE(dec.AtEnd());
-    ASSERT_TRUE(dec.Seek(0));
+    ASSERT_TRUE(Succeeded(dec.Seek(0)));
     ASSERT_TRUE(dec.DecodeNextFrame());
     EXPECT_EQ(dec.FrameTime(), 0);
     EXPECT_EQ(PatternFrameNumber(dec.FrameImage()), Pattern(0, GetParam()));
@@ -205,7 +206,7 @@ TEST_P(SeekTest, PlayerShowsTheFrameOnScreenAtTheTime)
     std::vector<qint64> positions;
     QObject::connect(&player, &MediaPlayer::StateChanged, [&](PlayerState s) { states.push_back(s); });
     QObject::connect(&player, &MediaPlayer::PositionChanged, [&](qint64 t) { positions.push_back(t); });
-    ASSERT_TRUE(player.Open(clip, nullptr, true)) << player.errorText().toStdString();
+    ASSERT_TRUE(Succeeded(player.Open(clip, nullptr, true)));
     ASSERT_TRUE(WaitUntil([&] { return !player.CurrentPicture().isNull(); }, 5000));
     EXPECT_EQ(PatternFrameNumber(player.CurrentPicture()), Pattern(0, GetParam()));
     std::vector<int64_t> order(std::begin(kTargets), std::end(kTargets));
@@ -243,8 +244,9 @@ TEST_P(SeekTest, EncoderInputStartLandsOnItsFrame)
         });
         InputOptions in;
         in.startTime = target;
-        const int task = job.AddTask(clip, in);
-        ASSERT_GE(task, 0) << job.lastError().toStdString();
+        const MediaResult<int> taskAdded = job.AddTask(clip, in);
+        ASSERT_TRUE(Succeeded(taskAdded));
+        const int task = taskAdded.value;
         OutputOptions out;
         out.videoCodec = QStringLiteral("mpeg4");
         out.videoHook = true;
@@ -252,8 +254,8 @@ TEST_P(SeekTest, EncoderInputStartLandsOnItsFrame)
         const QString output = SeekTest::dir_->filePath(QStringLiteral("start_%1_%2.avi")
                                                             .arg(QString::fromLatin1(GetParam().name))
                                                             .arg(target));
-        ASSERT_TRUE(job.SetOutputFile(task, output, out)) << job.lastError().toStdString();
-        ASSERT_TRUE(job.Start());
+        ASSERT_TRUE(Succeeded(job.SetOutputFile(task, output, out)));
+        ASSERT_TRUE(Succeeded(job.Start()));
         ASSERT_TRUE(WaitForEnd(rec));
         EXPECT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
         std::lock_guard lock(mutex);

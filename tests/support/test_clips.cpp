@@ -6,9 +6,8 @@
 QString MakeTestClip(const QString& folder, const QString& name, const ClipSpec& spec, const ClipPainter& painter)
 {
     const QString path = QDir(folder).filePath(name);
-    QString error;
-    if (!WriteClip(path, spec, painter, &error))
-        throw std::runtime_error(("MakeTestClip failed: " + error).toStdString());
+    if (const MediaError error = WriteClip(path, spec, painter); error.IsError())
+        throw std::runtime_error(("MakeTestClip failed: " + error.message).toStdString());
     return path;
 }
 

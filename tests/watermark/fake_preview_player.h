@@ -16,17 +16,17 @@ public:
     QImage picture;
     bool failOpen = false;
 
-    bool Open(const QString& path) override
+    MediaError Open(const QString& path) override
     {
         calls << QStringLiteral("Open ") + path;
         if (failOpen)
-            return false;
+            return MediaError{QStringLiteral("Can not open ") + path, path, -1, {}};
         file = path;
         open = true;
         paused = false;
         emit FileOpened(duration);
         emit StateChanged(PlayerState::Play);
-        return true;
+        return {};
     }
     void Close() override
     {
@@ -46,9 +46,13 @@ public:
     void Resume() override
     {
         calls << QStringLiteral("Resume");
+        if (!open || !paused) // as the real one: only a paused file resumes
+            return;
         paused = false;
         emit StateChanged(PlayerState::Resume);
     }
+    // Played to the end: the real player tells Ended and stays unpaused.
+    void End() { emit StateChanged(PlayerState::Ended); }
     void Seek(int64_t us) override
     {
         calls << QStringLiteral("Seek %1").arg(us);
@@ -63,5 +67,4 @@ public:
     void SetMute(bool m) override { muted = m; }
     void SetHookBitsPerPixel(int b) override { bits = b; }
     QImage CurrentPicture() const override { return open ? picture : QImage(); }
-    QString ErrorText() const override { return QStringLiteral("Can not open ") + calls.last().mid(5); }
 };

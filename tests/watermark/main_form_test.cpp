@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -85,6 +86,9 @@ TEST_F(FormTest, StartsWithItsControlsMenusAndCommandsDisabled)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaline"));
     EXPECT_EQ(form->centralWidget()->size(), QSize(837, 520));
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)); // fixed size
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     for (const char* name : {"ADD_Button", "DELETE_Button", "RUN_Button", "ADD_TEXT_BUTTON", "ADD_IMAGE_BUTTON",
                              "ADD_SIGN_BUTTON", "EFFECT_BUTTON", "YCLButton1", "YCLButton2", "YCLButton3",
                              "PaintBox1", "ScrollBar1", "Display", "Play_Button", "Pause_Button", "Stop_Button",
@@ -175,6 +179,13 @@ TEST_F(FormTest, NineSourcesShowTheScrollBoxAndAtMostSevenRows)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(form.get(), &wheel); // children pass unhandled wheels up
     EXPECT_EQ(view->verticalScrollBar()->value(), before + 30);
+    // A touchpad's parts of a notch add up: four quarters up are one notch.
+    for (int i = 0; i < 4; ++i) {
+        QWheelEvent part(QPointF(100, 100), view->viewport()->mapToGlobal(QPointF(100, 100)), QPoint(),
+                         QPoint(0, 30), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &part);
+    }
+    EXPECT_EQ(view->verticalScrollBar()->value(), before);
 }
 
 TEST_F(FormTest, RowsArePaintedWithThumbnailTextsAndTheCurrentRowLit)
@@ -317,8 +328,7 @@ TEST(FormEndToEnd, ALayerShowsInThePlayersPictureAndTheSnapshotIsSaved)
     shape->Settings.Points = ToFixedPoints(QPolygonF{QPointF(20, 20), QPointF(60, 50)});
     shape->Settings.LineColor = 0x0000FF; // red
     shape->Settings.LineWidth = 6;
-    form.Document().LayerList.push_back(std::move(shape));
-    form.Document().CommitLayers();
+    form.Document().LayerList.push_back(std::move(shape)); // play publishes it to the hook
 
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SOUND_button")), Qt::LeftButton);
     EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("Mute_button"))->isVisible());
@@ -342,6 +352,8 @@ TEST(FormEndToEnd, ALayerShowsInThePlayersPictureAndTheSnapshotIsSaved)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_TRUE(saved[0].startsWith(QStringLiteral("holiday(")));
     EXPECT_TRUE(saved[0].endsWith(QStringLiteral(").JPG")));
+    // The window says where it went.
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("SnapStatus"))->text().contains(QStringLiteral("holiday(")));
     EXPECT_TRUE(prompts.prompt().messages().isEmpty());
 
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Stop_Button")), Qt::LeftButton);

@@ -108,8 +108,10 @@ TEST(OutputForm, ActivationRunPauseAndTheEndFollowTheRun)
     EXPECT_EQ(f.Find<QProgressBar>("Gauge")->value(), 40);
     EXPECT_EQ(f.Find<QProgressBar>("Main_Gauge")->format(), "70 %");
 
+    EXPECT_EQ(f.Find<QPushButton>("YCLButton2")->text(), "Stop");
     QTest::mouseClick(f.Find<QPushButton>("pause"), Qt::LeftButton);
     EXPECT_TRUE(f.Find<QPushButton>("run_button")->isVisible());
+    EXPECT_EQ(f.Find<QPushButton>("run_button")->text(), "Resume");
     EXPECT_EQ(f.form->Tray().Pause1()->text(), "Resume");
     f.form->Tray().Pause1()->trigger();  // resume from the tray
     EXPECT_TRUE(f.Find<QPushButton>("pause")->isVisible());
@@ -129,6 +131,8 @@ TEST(OutputForm, ActivationRunPauseAndTheEndFollowTheRun)
     // The next showing starts afresh.
     f.form->show();
     EXPECT_TRUE(f.Find<QPushButton>("run_button")->isVisible());
+    EXPECT_EQ(f.Find<QPushButton>("run_button")->text(), "Start");
+    EXPECT_EQ(f.Find<QPushButton>("YCLButton2")->text(), "Close");
     EXPECT_TRUE(f.Find<QComboBox>("ComboBox_format")->isEnabled());
     EXPECT_EQ(f.Find<QComboBox>("ComboBox_format")->currentIndex(), 2) << "the choices stay for the program's run";
 }
@@ -168,6 +172,17 @@ TEST(OutputForm, StopAsksAndClosesAndTrayIconsFill)
     QTest::mouseClick(f.Find<QPushButton>("YCLButton2"), Qt::LeftButton);
     EXPECT_FALSE(f.form->isVisible());
     EXPECT_TRUE(f.job->stopped);
+    // The end of the stopped run arrives once the dialog has closed (the job
+    // had finished its last file meanwhile): the dialog stays closed and
+    // nothing follows the stop.
+    TestPlatform().clear();
+    f.choice.setIndex(5);
+    f.job->Finish(0);
+    f.job->Finish(1);
+    f.job->End(true);
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_TRUE(f.form->Run().StoppedByUser());
+    EXPECT_FALSE(TestPlatform().calls().contains("Shutdown:"));
 
     const QImage empty = TRunTray::Picture(0).pixmap(32, 32).toImage();
     const QImage half = TRunTray::Picture(5).pixmap(32, 32).toImage();

@@ -57,6 +57,16 @@ TEST_F(PreviewTest, PlayTwiceResumesAndTheStateTableFollows)
     EXPECT_EQ(player.calls, QStringList{"Resume"});
     EXPECT_FALSE(preview.View().PlayVisible);
 
+    // Played to the end: the play button shows, and pressing it plays the
+    // file again from the start (the player is not paused, so no resume).
+    player.End();
+    EXPECT_TRUE(preview.View().PlayVisible);
+    player.calls.clear();
+    preview.Play();
+    EXPECT_EQ(player.calls, QStringList{"Seek 0"});
+    EXPECT_FALSE(preview.View().PlayVisible);
+    EXPECT_TRUE(preview.View().StopEnabled);
+
     // Another source: reopened.
     AddSource(QStringLiteral("/videos/other.mkv"));
     player.calls.clear();
@@ -159,9 +169,21 @@ TEST_F(PreviewTest, SnapshotNamesNeverOverwrite)
     EXPECT_TRUE(preview.SnapJpeg());
     EXPECT_EQ(preview.SnapshotPath(folder, when), folder + QStringLiteral("holiday(2024-05-01 13.05.09).JPG"));
 
+    // A long path: the list shows it cut, the snapshot keeps the
+    // file's whole name.
+    AddSource(QStringLiteral("/videos/a very long name for a video clip of the summer.mkv"));
+    doc.SourceList.back().DisplayName = QStringLiteral("/../a very long name for a video clip of the ..");
+    EXPECT_EQ(preview.SnapshotPath(folder, when),
+              folder + QStringLiteral("a very long name for a video clip of the summer(2024-05-01 13.05.09).JPG"));
+    doc.SourceList.pop_back();
+    doc.CurrentSource = 0;
+
+    QSignalSpy saved(&preview, &TPreviewPresenter::snapshotSaved);
     preview.Play();
     ASSERT_TRUE(preview.Snapshot(when));
     ASSERT_TRUE(preview.Snapshot(when)); // the same second: a new name
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1][0].toString(), folder + QStringLiteral("holiday(2024-05-01 13.05.09)_(new).JPG"));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("holiday(2024-05-01 13.05.09).JPG")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("holiday(2024-05-01 13.05.09)_(new).JPG")));
     QImageReader reader(folder + QStringLiteral("holiday(2024-05-01 13.05.09).JPG"));

@@ -6,6 +6,7 @@
 #include "watermark/layers/sign_layer.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -55,4 +56,29 @@ TEST(RenderHook, DrawsTheSnapshotNotTheLiveStack)
     QImage untouched = Black();
     TRenderHook::FromSnapshot(nullptr, context)(0, untouched, 0, 0);
     EXPECT_EQ(untouched, Black()) << "no snapshot: frames pass unchanged";
+}
+
+TEST(RenderHook, AFailingLayerLeavesTheFrameToTheJob)
+{
+    // The job logs the error and encodes the frame as decoded (its own test);
+    // the hook must let the error reach it rather than hand on a half-painted
+    // frame as a good one.
+    struct Broken : TLayer {
+        Broken() : TLayer(LayerText) {}
+        void Draw(QImage& frame, bool, int64_t) override
+        {
+            frame.fill(Qt::red);
+            throw std::runtime_error("broken layer");
+        }
+    };
+    TEffectContext context(1);
+    EncoderJob::FrameHook hook = TRenderHook::Make(
+        [] {
+            TLayerList layers;
+            layers.push_back(std::make_unique<Broken>());
+            return layers;
+        },
+        TEffect_values{}, context);
+    QImage frame = Black();
+    EXPECT_THROW(hook(0, frame, 0, 0), std::runtime_error);
 }

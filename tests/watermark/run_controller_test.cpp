@@ -5,10 +5,13 @@
 #include "watermark/job/run_controller.h"
 #include "tests/watermark/scripted_job.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +49,19 @@ struct RunFixture {
     }
     ScriptedPrompt& prompt() { return prompts.prompt(); }
     QString out(const QString& name) const { return dir.path() + "out/" + name; }
+};
+
+// A question the run's end overtakes: whileOpen runs while it is open.
+class OvertakenPrompt : public ScriptedPrompt {
+public:
+    PromptAnswer Message(QWidget* parent, const QString& text, const QString& caption, PromptButtons buttons,
+                         PromptIcon icon) override
+    {
+        if (auto f = std::exchange(whileOpen, nullptr))
+            f();
+        return ScriptedPrompt::Message(parent, text, caption, buttons, icon);
+    }
+    std::function<void()> whileOpen;
 };
 
 }  // namespace
@@ -229,7 +245,7 @@ TEST(RunController, StopAsksFirstAndNeverTriggersTheAfterDoneAction)
         EXPECT_TRUE(f.run->StopClicked());
         EXPECT_TRUE(f.job->stopped);
         EXPECT_TRUE(f.run->StoppedByUser());
-        emit f.job->termination(1, false, false, "Stopped");
+        emit f.job->termination(1, false, MediaError{});
         f.job->End(false);
         f.run->Timer2Fired();
         EXPECT_EQ(TestPlatform().calls(), QStringList({"PlayWave:" + f.request.SoundFile}))
@@ -257,9 +273,16 @@ TEST(RunController, ClosingTheDialogAndTrayExitAskWhileRunning)
     f.prompt().answers.enqueue(PromptAnswer::No);
     EXPECT_FALSE(f.run->TrayExit());
     EXPECT_EQ(f.job->calls, QStringList({"Pause", "Resume"})) << "paused while asking, then resumed";
+    f.run->PauseClicked();
+    f.job->calls.clear();
+    f.prompt().answers.enqueue(PromptAnswer::No);
+    EXPECT_FALSE(f.run->TrayExit());
+    EXPECT_EQ(f.job->calls, QStringList({"Pause"})) << "a run paused before stays paused";
+    EXPECT_EQ(f.run->view().PauseCaption, "Resume");
+    f.run->TrayPauseClicked();
 
     // After an error the run goes on with the next source; closing still asks.
-    emit f.job->termination(0, false, true, "No space left on device");
+    emit f.job->termination(0, false, MediaError{"No space left on device", {}, -1, {}});
     f.prompt().answers.enqueue(PromptAnswer::Yes);
     EXPECT_TRUE(f.run->CloseRequested());
     EXPECT_TRUE(f.job->stopped);
@@ -278,7 +301,7 @@ TEST(RunController, AFailedSourceIsToldRemovedAndTheOthersGoOn)
     f.job->Finish(0);
     const QString partial = f.job->OutputFileOf(1);
     f.dir.write("out/clip1_(new).avi", "half a file");
-    emit f.job->termination(1, false, true, "Error writing output: No space left on device");
+    emit f.job->termination(1, false, MediaError{"Error writing output: No space left on device", {}, -1, {}});
     EXPECT_FALSE(QFile::exists(partial)) << "a file cut short by an error goes";
     EXPECT_TRUE(QFile::exists(f.job->OutputFileOf(0)));
     ASSERT_EQ(f.prompt().asked.size(), 1);
@@ -319,6 +342,16 @@ TEST(RunController, SourcesThatCannotBeQueuedAreToldAndSkipped)
     EXPECT_FALSE(g.job->active);
     EXPECT_TRUE(g.run->view().SettingsEnabled);
     EXPECT_TRUE(g.run->view().RunShown);
+
+    // Once the folder takes files, the retry counts only its own failures
+    // and ends with the after-done action.
+    g.job->refuseOutputs = false;
+    ASSERT_TRUE(g.run->RunClicked(g.request));
+    EXPECT_EQ(g.run->Failures(), 0);
+    g.job->Finish(0);
+    g.job->Finish(1);
+    g.job->End(true);
+    EXPECT_EQ(TestPlatform().calls().filter("ShowInFileManager:").size(), 1);
 }
 
 TEST(RunController, TheOutputFolderMustExist)
@@ -352,4 +385,30 @@ TEST(RunController, NothingToStampAsksBeforeTheDialogOpens)
     EXPECT_EQ(prompts.prompt().asked[0].text,
               "No any changes, if you just would like to convert video format, please click \"Ok\".\nIf you would "
               "like to add watermark to your video, please click \"Cancel\" to back to main interface.");
+}
+
+TEST(RunController, TheEndOfTheRunWaitsForAnOpenStopQuestion)
+{
+    for (const bool yes : {false, true}) for (const bool button : {false, true}) {
+        RunFixture f(1);
+        auto owned = std::make_unique<OvertakenPrompt>();
+        OvertakenPrompt& prompt = *owned;
+        std::unique_ptr<Prompt> previous = SetPrompt(std::move(owned));
+        QSignalSpy ended(f.run.get(), &TRunController::runEnded);
+        ASSERT_TRUE(f.run->RunClicked(f.request));
+        prompt.whileOpen = [&] {
+            f.job->Finish(0);
+            f.job->End(true);
+        };
+        prompt.answers.enqueue(yes ? PromptAnswer::Yes : PromptAnswer::No);
+        EXPECT_EQ(button ? f.run->StopClicked() : f.run->CloseRequested(), yes);
+        EXPECT_EQ(ended.count(), 0) << "the dialog must not close under the question";
+        QCoreApplication::sendPostedEvents(f.run.get());
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_EQ(f.run->LastOutputFile(), f.out("clip0_(new).avi"));
+        // A run that finished while the user kept it goes on to the after-done
+        // action; one the user chose to stop does none.
+        EXPECT_EQ(TestPlatform().calls().filter("ShowInFileManager:").size(), yes ? 0 : 1) << yes;
+        SetPrompt(std::move(previous));
+    }
 }

@@ -13,6 +13,7 @@
 #include "watermark/layers/compositor.h"
 #include "watermark/layers/text_layer.h"
 #include "watermark/layers/layer_types.h"
+#include "tests/support/media_assert.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ QRect Bright(const QImage& frame, QRect within = QRect())
 QImage DecodeFrame(const QString& path, int n, int64_t* time = nullptr)
 {
     MediaDecoder d;
-    if (!d.Open(path))
+    if (d.Open(path).IsError())
         return {};
     for (int i = 0; i <= n; ++i)
         if (!d.DecodeNextFrame())
@@ -143,7 +144,7 @@ struct EndToEnd : ::testing::Test {
         request.Hook = TRenderHook::Make(&Watermark, values, effects);
         QStringList outputs;
         const auto collect = QObject::connect(&run->Job(), &TRenderJob::termination, run.get(),
-                         [&](int task, bool finished, bool, const QString&) {
+                         [&](int task, bool finished, const MediaError&) {
                              if (task >= 0 && finished)
                                  outputs << run->Job().OutputFileOf(task);
                          });
@@ -196,14 +197,14 @@ TEST_F(EndToEnd, TwoClipsIntoAviAndMp4ShowTheWatermarkWhereThePreviewDoes)
 
     for (int i = 0; i < 2; ++i) {
         MediaDecoder probe;
-        ASSERT_TRUE(probe.Open(aviOut[i]));
+        ASSERT_TRUE(Succeeded(probe.Open(aviOut[i])));
         EXPECT_TRUE(probe.InfoText().contains("Video: mpeg4")) << probe.InfoText().toStdString();
         EXPECT_EQ(probe.VideoInfo().width, sources[size_t(i)].Width);
         EXPECT_EQ(probe.VideoInfo().height, sources[size_t(i)].Height);
         EXPECT_EQ(probe.AudioInfo().sampleRate, 48000);
         EXPECT_EQ(probe.AudioInfo().channels, 2);
 
-        ASSERT_TRUE(probe.Open(mp4Out[i]));
+        ASSERT_TRUE(Succeeded(probe.Open(mp4Out[i])));
         EXPECT_TRUE(probe.InfoText().contains("Video: h264")) << probe.InfoText().toStdString();
         EXPECT_TRUE(probe.InfoText().contains("Audio: aac")) << probe.InfoText().toStdString();
         EXPECT_EQ(probe.VideoInfo().width, 640);

@@ -8,6 +8,7 @@
 #include "watermark/ui/main_form.h"
 #include "watermark/ui/output_form.h"
 #include "watermark/ui/run_launcher.h"
+#include "tests/support/media_assert.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -65,7 +66,7 @@ TEST(RunLauncher, StartAsksWhenNothingIsStampedThenRendersTheDocumentsLayers)
     EXPECT_TRUE(TestPlatform().calls().contains("ShowInFileManager:" + out)) << "after-done: open the destination";
 
     MediaDecoder decoder;
-    ASSERT_TRUE(decoder.Open(out));
+    ASSERT_TRUE(Succeeded(decoder.Open(out)));
     ASSERT_TRUE(decoder.DecodeNextFrame());
     EXPECT_GT(qGray(decoder.FrameImage().pixel(30, 25)), 200) << "the box is in the render";
 }

@@ -10,53 +10,48 @@
 
 class ScriptedJob : public TRenderJob {
 public:
-    int AddTask(const QString& file) override
+    MediaResult<int> AddTask(const QString& file) override
     {
-        if (unreadable.count(file)) {
-            error = "Invalid data found when processing input: " + file;
-            return -1;
-        }
+        if (unreadable.count(file))
+            return {-1, Refusal("Invalid data found when processing input: " + file, file)};
         tasks.push_back({file, QString()});
-        return int(tasks.size()) - 1;
+        return {int(tasks.size()) - 1, {}};
     }
-    bool SetOutputFile(int task, const QString& file, const OutputOptions& options) override
+    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) override
     {
-        if (refuseOutputs) {
-            error = "Cannot create the output file " + file + ": Permission denied";
-            return false;
-        }
+        if (refuseOutputs)
+            return Refusal("Cannot create the output file " + file + ": Permission denied", file);
         QFile f(file);  // reserved at once, as the engine does
         if (!f.open(QIODevice::NewOnly))
-            return false;
+            return Refusal("The output file " + file + " exists already", file);
         tasks[size_t(task)].second = file;
         options_.push_back(options);
-        return true;
+        return {};
     }
-    bool RemoveTask(int task) override
+    MediaError RemoveTask(int task) override
     {
         tasks.erase(tasks.begin() + task);
-        return true;
+        return {};
     }
-    bool ClearTasks() override
+    MediaError ClearTasks() override
     {
         if (active)
-            return false;
+            return Refusal("Tasks cannot be cleared while the job runs");
         tasks.clear();
-        return true;
+        return {};
     }
     int TaskCount() const override { return int(tasks.size()); }
     QString OutputFileOf(int task) const override
     {
         return task >= 0 && task < int(tasks.size()) ? tasks[size_t(task)].second : QString();
     }
-    QString lastError() const override { return error; }
-    bool Start() override
+    MediaError Start() override
     {
         if (tasks.empty())
-            return false;
+            return Refusal("There is no task to run");
         active = true;
         calls << "Start";
-        return true;
+        return {};
     }
     void Pause() override { calls << "Pause"; }
     void Resume() override { calls << "Resume"; }
@@ -66,27 +61,27 @@ public:
         stopped = true;
     }
     bool Active() const override { return active; }
-    void SetThreadPriority(int mode) override { calls << QString("Priority %1").arg(mode); }
+    void SetThreadPriority(int priority) override { calls << QString("Priority %1").arg(priority); }
     void SetFrameHook(EncoderJob::FrameHook hook) override { hasHook = bool(hook); }
 
     // Events as the engine sends them.
     void Finish(int task)
     {
         emit progress(task, 100, 100);
-        emit termination(task, true, false, QString());
+        emit termination(task, true, MediaError{});
     }
     void End(bool finished)
     {
         active = false;
-        emit termination(-1, finished, false, QString());
+        emit termination(-1, finished, MediaError{});
     }
+    static MediaError Refusal(const QString& text, const QString& file = {}) { return MediaError{text, file, -1, {}}; }
 
     std::set<QString> unreadable;
     bool refuseOutputs = false;
     std::vector<std::pair<QString, QString>> tasks;
     std::vector<OutputOptions> options_;
     QStringList calls;
-    QString error;
     bool active = false;
     bool stopped = false;
     bool hasHook = false;

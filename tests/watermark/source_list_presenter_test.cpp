@@ -84,15 +84,22 @@ TEST_F(SourceListTest, MessagesListNinePathsThenDots)
     EXPECT_EQ(lines[10], Path("bad08.avi"));
     EXPECT_EQ(lines[11], QStringLiteral("......"));
 
+    // The message waits for the user with the adding already over (no
+    // progress bar or busy pointer behind it).
     tips.clear();
+    QList<int> totalAtMessage;
+    QSignalSpy progress(&list, &TSourceListPresenter::progress);
+    QObject::connect(&list, &TSourceListPresenter::tips, [&] { totalAtMessage << progress.last()[1].toInt(); });
     Add({QStringLiteral("bad.avi")});
     EXPECT_EQ(tips, QStringList{QStringLiteral("Tessaline does not recognizing file: 1\n\n") + Path("bad.avi")});
+    EXPECT_EQ(totalAtMessage, QList<int>{0});
     EXPECT_EQ(list.State(), TListState::Startup); // nothing was listed
 }
 
 TEST_F(SourceListTest, FolderProbesKnownExtensionsOnlyAndSkipsSubfoldersAndHiddenNames)
 {
     Touch(Path("clip.AVI"));
+    Touch(Path("Zoo.mkv")); // listed after clip.AVI, whatever the case
     Touch(Path("notes.txt"));
     Touch(Path(".hidden.avi"));
     Touch(Path("noextension"));
@@ -100,14 +107,14 @@ TEST_F(SourceListTest, FolderProbesKnownExtensionsOnlyAndSkipsSubfoldersAndHidde
     Touch(Path("sub/inner.avi"));
     list.AddFolder(dir.path());
     ASSERT_EQ(prober.asked.size(), 1u);
-    EXPECT_EQ(prober.asked[0].paths, QStringList{dir.path() + "/clip.AVI"});
+    EXPECT_EQ(prober.asked[0].paths, (QStringList{dir.path() + "/clip.AVI", dir.path() + "/Zoo.mkv"}));
     prober.Answer();
-    EXPECT_EQ(Names(), QStringList{"clip.AVI"});
+    EXPECT_EQ(Names(), (QStringList{"clip.AVI", "Zoo.mkv"}));
     ASSERT_EQ(tips.size(), 1);
     EXPECT_EQ(tips[0], QStringLiteral("Tessaline does not recognizing files (2):\n\n") + dir.path()
                            + "/noextension\n" + dir.path() + "/notes.txt");
-    EXPECT_EQ(doc.CurrentSource, 0);
-    EXPECT_TRUE(doc.SourceList[0].Selected);
+    EXPECT_EQ(doc.CurrentSource, 1);
+    EXPECT_TRUE(doc.SourceList[1].Selected);
 }
 
 TEST_F(SourceListTest, ExtensionsAreLookedUpInTheFilterText)
@@ -250,6 +257,18 @@ TEST(SourceProbe, TextsOfARecord)
 
     r.audio.bitRate = 96000;
     EXPECT_EQ(MakeListItem(r)->AudioBitRateText, QStringLiteral("96"));
+
+    // A file whose own name holds the labels: only the lines that start
+    // with them count.
+    ProbeResult named = r;
+    named.path = QStringLiteral("/videos/Trip Video: day 1, Duration: 9 File Size: 1 Audio: x.mp4");
+    named.infoText.replace(QStringLiteral("/videos/a.mp4"), named.path);
+    std::optional<TList_item> odd = MakeListItem(named);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->DurationText, QStringLiteral("00:01:05"));
+    EXPECT_EQ(odd->FileSizeText, QStringLiteral("9.73 MB"));
+    EXPECT_EQ(odd->VideoInfo, QStringLiteral("h264 (High)"));
+    EXPECT_EQ(odd->AudioInfo, QStringLiteral("aac (LC)"));
 
     // Refused: one frame, an unknown duration, nothing decoded.
     ProbeResult still = r;

@@ -3,28 +3,25 @@
 TEncoderRenderJob::TEncoderRenderJob(QObject* parent) : TRenderJob(parent)
 {
     connect(&job_, &EncoderJob::progress, this, &TRenderJob::progress);
-    // The run's views show the engine's message as it stands.
-    connect(&job_, &EncoderJob::termination, this, [this](int task, bool finished, const MediaError& error) {
-        emit termination(task, finished, error.IsError(), error.message);
-    });
+    connect(&job_, &EncoderJob::termination, this, &TRenderJob::termination);
 }
 
-int TEncoderRenderJob::AddTask(const QString& sourceFile)
+MediaResult<int> TEncoderRenderJob::AddTask(const QString& sourceFile)
 {
     return job_.AddTask(sourceFile);
 }
 
-bool TEncoderRenderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+MediaError TEncoderRenderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
 {
     return job_.SetOutputFile(task, file, options);
 }
 
-bool TEncoderRenderJob::RemoveTask(int task)
+MediaError TEncoderRenderJob::RemoveTask(int task)
 {
     return job_.RemoveTask(task);
 }
 
-bool TEncoderRenderJob::ClearTasks()
+MediaError TEncoderRenderJob::ClearTasks()
 {
     return job_.ClearTasks();
 }
@@ -39,14 +36,9 @@ QString TEncoderRenderJob::OutputFileOf(int task) const
     return job_.OutputOptionsOf(task).fileName;
 }
 
-QString TEncoderRenderJob::lastError() const
+MediaError TEncoderRenderJob::Start()
 {
-    return job_.lastError();
-}
-
-bool TEncoderRenderJob::Start()
-{
-    return job_.Start(1);
+    return job_.Start();
 }
 
 void TEncoderRenderJob::Pause()
@@ -69,9 +61,9 @@ bool TEncoderRenderJob::Active() const
     return job_.Active();
 }
 
-void TEncoderRenderJob::SetThreadPriority(int mode)
+void TEncoderRenderJob::SetThreadPriority(int priority)
 {
-    job_.SetThreadPriority(mode);
+    job_.SetThreadPriority(priority);
 }
 
 void TEncoderRenderJob::SetFrameHook(EncoderJob::FrameHook hook)

@@ -10,19 +10,18 @@ class TEncoderRenderJob : public TRenderJob {
 public:
     explicit TEncoderRenderJob(QObject* parent = nullptr);
 
-    int AddTask(const QString& sourceFile) override;
-    bool SetOutputFile(int task, const QString& file, const OutputOptions& options) override;
-    bool RemoveTask(int task) override;
-    bool ClearTasks() override;
+    MediaResult<int> AddTask(const QString& sourceFile) override;
+    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) override;
+    MediaError RemoveTask(int task) override;
+    MediaError ClearTasks() override;
     int TaskCount() const override;
     QString OutputFileOf(int task) const override;
-    QString lastError() const override;
-    bool Start() override;
+    MediaError Start() override;
     void Pause() override;
     void Resume() override;
     void Stop(bool wait) override;
     bool Active() const override;
-    void SetThreadPriority(int mode) override;
+    void SetThreadPriority(int priority) override;
     void SetFrameHook(EncoderJob::FrameHook hook) override;
 
     EncoderJob& Engine() { return job_; }

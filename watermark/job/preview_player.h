@@ -17,7 +17,8 @@ class TPreviewPlayer : public QObject {
 public:
     using QObject::QObject;
     // Closes what is open and opens path into the display, playing.
-    virtual bool Open(const QString& path) = 0;
+    // An error naming the file when it cannot be played.
+    virtual MediaError Open(const QString& path) = 0;
     virtual void Close() = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
@@ -32,7 +33,6 @@ public:
     virtual void SetHookBitsPerPixel(int bits) = 0;
     // The picture on screen with the layers and effects drawn; null when none.
     virtual QImage CurrentPicture() const = 0;
-    virtual QString ErrorText() const = 0;
 
 signals:
     void FileOpened(qint64 durationUs);

@@ -25,6 +25,8 @@ TPreviewPresenter::TPreviewPresenter(TessalineDocument& doc, TPreviewPlayer& pla
     connect(&player_, &TPreviewPlayer::StateChanged, this, &TPreviewPresenter::OnState);
     connect(&player_, &TPreviewPlayer::PositionChanged, this, &TPreviewPresenter::OnPosition);
     connect(&player_, &TPreviewPlayer::FileOpened, this, [this](qint64 d) { doc_.VideoDuration = d; });
+    snapJpeg_ = Setup().ReadString(QStringLiteral("Setup"), QStringLiteral("Snap"), QStringLiteral("JPEG"))
+                == QStringLiteral("JPEG");
 }
 
 void TPreviewPresenter::SetPlayEnabled(bool enabled)
@@ -43,11 +45,20 @@ void TPreviewPresenter::Play()
     if (!source)
         return;
     if (player_.FileName() == source->FileName && (player_.VideoStream() >= 0 || player_.AudioStream() >= 0)) {
-        player_.Resume();
+        if (ended_) {
+            // Played to the end: the player is not paused, so resuming would
+            // do nothing; going back to the start plays it again.
+            player_.Seek(0);
+            OnState(PlayerState::Resume);
+        } else {
+            player_.Resume();
+        }
     } else {
+        // What the hooks draw is the stack as it stands now.
+        doc_.CommitLayers();
         player_.Close();
-        if (!player_.Open(source->FileName)) {
-            emit tips(player_.ErrorText());
+        if (const MediaError error = player_.Open(source->FileName); error.IsError()) {
+            emit tips(error.message);
             return;
         }
     }
@@ -67,6 +78,7 @@ void TPreviewPresenter::Stop()
 
 void TPreviewPresenter::OnState(PlayerState state)
 {
+    ended_ = state == PlayerState::Ended;
     switch (state) {
     case PlayerState::Play:
     case PlayerState::Resume:
@@ -77,7 +89,7 @@ void TPreviewPresenter::OnState(PlayerState state)
         break;
     case PlayerState::Pause:
     case PlayerState::Step:
-    case PlayerState::Ended: // the end of the file pauses, so play starts it over
+    case PlayerState::Ended: // play starts it over
         view_.PlayVisible = true;
         break;
     case PlayerState::Stop:
@@ -117,6 +129,7 @@ void TPreviewPresenter::OnPosition(qint64 time)
 void TPreviewPresenter::DragPosition(int knobLeft)
 {
     dragging_ = true;
+    ended_ = false; // a seek after the end plays from there
     view_.PositionKnob = std::clamp(knobLeft, KnobStart, KnobEnd);
     view_.PositionBar = std::max(0, view_.PositionKnob - 446);
     seekTarget_ = int64_t(view_.PositionKnob - KnobStart) * RoundHalfEven(doc_.VideoDuration / 370.0);
@@ -167,14 +180,9 @@ void TPreviewPresenter::SetMuted(bool muted, bool haveSources)
     emit viewChanged();
 }
 
-bool TPreviewPresenter::SnapJpeg() const
-{
-    return Setup().ReadString(QStringLiteral("Setup"), QStringLiteral("Snap"), QStringLiteral("JPEG"))
-           == QStringLiteral("JPEG");
-}
-
 void TPreviewPresenter::SetSnapJpeg(bool jpeg)
 {
+    snapJpeg_ = jpeg;
     IniFile ini = Setup();
     if (!ini.WriteString(QStringLiteral("Setup"), QStringLiteral("Snap"), jpeg ? QStringLiteral("JPEG") : QStringLiteral("BMP")))
         emit tips(ini.lastError());
@@ -203,7 +211,9 @@ QString TPreviewPresenter::SnapshotPath(const QString& folder, const QDateTime& 
     const TList_item* source = doc_.Current();
     if (!source)
         return {};
-    QString name = QFileInfo(source->DisplayName).fileName();
+    // The file's own name: the list's DisplayName of a long path is cut
+    // and ends in "..", which would lose the name and leave a stray dot.
+    QString name = QFileInfo(source->FileName).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);
@@ -222,12 +232,14 @@ bool TPreviewPresenter::Snapshot(const QDateTime& when)
         return false;
     const QString path = SnapshotPath(SnapFolder(), when);
     ImageWriter writer;
-    writer.setJpegQuality(100);
+    writer.SetJpegQuality(100);
     const bool jpeg = path.endsWith(QStringLiteral(".JPG"));
-    if (!writer.Save(picture.convertToFormat(QImage::Format_RGB888), path,
-                     jpeg ? ImageFileFormat::Jpeg : ImageFileFormat::Bmp)) {
+    if (writer.Save(picture.convertToFormat(QImage::Format_RGB888), path,
+                    jpeg ? ImageFileFormat::Jpeg : ImageFileFormat::Bmp)
+            .IsError()) {
         emit tips(QStringLiteral("Error, picture has not been saved."));
         return false;
     }
+    emit snapshotSaved(path);
     return true;
 }

@@ -44,6 +44,9 @@ public:
     // The source list's enabling of play (and of stop, which it disables).
     void SetPlayEnabled(bool enabled);
 
+    // Resumes the current source when the player holds it (from the start
+    // when it was played to the end); otherwise publishes the layer stack
+    // for the hook and opens the source.
     void Play();
     void Pause();
     void Stop();
@@ -60,15 +63,17 @@ public:
     void ReleaseVolume(bool listEmpty);
     void SetMuted(bool muted, bool haveSources);
 
-    // Snapshot settings.
-    bool SnapJpeg() const;
+    // Snapshot settings: the format is read at start ("Snap") and follows
+    // the menu from then on, even when the file cannot be written.
+    bool SnapJpeg() const { return snapJpeg_; }
     void SetSnapJpeg(bool jpeg);
     // The snapshot folder, with a trailing "/": SnapDIR, else "OutputPicture/"
     // beside the program, else the program folder.
     QString SnapFolder() const;
     void SetSnapFolder(const QString& folder);
     // The file a snapshot of the current source taken at `when` is saved as
-    // in `folder`: name(YYYY-MM-DD HH.MM.SS).JPG or .BMP; when that exists,
+    // in `folder`: name(YYYY-MM-DD HH.MM.SS).JPG or .BMP, the name being the
+    // source file's without folders and extension; when that exists,
     // the first free "_(new)" / "_(new_n)" form of it.
     QString SnapshotPath(const QString& folder, const QDateTime& when) const;
     // Takes the current picture and saves it; true when a file was written.
@@ -79,6 +84,8 @@ public:
 signals:
     void viewChanged();
     void tips(const QString& text);
+    // A snapshot was written to path (the window tells the user where).
+    void snapshotSaved(const QString& path);
 
 private:
     void OnState(PlayerState state);
@@ -91,4 +98,6 @@ private:
     int64_t seekTarget_ = 0;
     bool dragging_ = false;
     bool resumePlay_ = false;
+    bool snapJpeg_ = true;
+    bool ended_ = false; // played to the end, not paused, no seek since
 };

@@ -21,7 +21,10 @@ void TRenderHook::Frame(int task, QImage& frame, int, int64_t timeUs)
     TEffectPass pass;
     if (effectsOn_)
         pass = TessalineFramePass(values_, context_, EffectWait::Wait);
-    CompositeFrameGuarded(layers_, frame, timeUs, pass, QStringLiteral("Error occurs VideoHook event: "), backup_);
+    // No copy of the frame is kept against a failing layer: the job logs the
+    // error and encodes the frame as decoded, since the painted picture only
+    // reaches the frame once the hook has returned.
+    CompositeFrame(layers_, frame, timeUs, pass);
 }
 
 EncoderJob::FrameHook TRenderHook::Make(LayerFactory layers, const TEffect_values& values, TEffectContext& context)

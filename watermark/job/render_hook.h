@@ -7,8 +7,8 @@
 // each task's first frame, so the render never reads the stack the interface
 // thread edits, and every source starts with fresh evaluated values. The
 // effect values are copied when the hook is made. An error raised while
-// drawing is logged with "Error occurs VideoHook event: " and the frame goes
-// on as it was decoded.
+// drawing leaves the hook: the encoder job logs it with "Error occurs
+// VideoHook event: " and the frame goes on as it was decoded.
 //
 // Threads: made on the interface thread; called on the encoder's worker
 // thread, one frame at a time. The effect pass waits for the busy mark.
@@ -43,5 +43,4 @@ private:
     bool effectsOn_;
     int task_ = -1;
     TLayerList layers_;
-    QImage backup_;
 };

@@ -16,31 +16,34 @@ class TRenderJob : public QObject {
 public:
     using QObject::QObject;
 
-    // A task reading the source; its index, or -1 with lastError().
-    virtual int AddTask(const QString& sourceFile) = 0;
-    // The task's output; false with lastError() (the file is never replaced).
-    virtual bool SetOutputFile(int task, const QString& file, const OutputOptions& options) = 0;
-    virtual bool RemoveTask(int task) = 0;
-    virtual bool ClearTasks() = 0;
+    // As EncoderJob: what can fail returns the engine's error record, whose
+    // message is the text the run shows.
+    //
+    // A task reading the source; its index, or the error.
+    virtual MediaResult<int> AddTask(const QString& sourceFile) = 0;
+    // The task's output (the file is never replaced).
+    virtual MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) = 0;
+    virtual MediaError RemoveTask(int task) = 0;
+    virtual MediaError ClearTasks() = 0;
     virtual int TaskCount() const = 0;
     // The output file name of a task (output 0).
     virtual QString OutputFileOf(int task) const = 0;
-    virtual QString lastError() const = 0;
 
-    // Runs the tasks one after another on worker threads; false when there is
-    // nothing to run or it runs already.
-    virtual bool Start() = 0;
+    // Runs the tasks one after another on worker threads; an error when there
+    // is nothing to run or it runs already.
+    virtual MediaError Start() = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
     // Ends the running task and starts no other; with wait, once it has ended.
     virtual void Stop(bool wait) = 0;
     // From Start until every task has ended, paused included.
     virtual bool Active() const = 0;
-    virtual void SetThreadPriority(int mode) = 0;
+    virtual void SetThreadPriority(int priority) = 0;
     virtual void SetFrameHook(EncoderJob::FrameHook hook) = 0;
 
 signals:
     void progress(int task, qint64 position, qint64 total);
-    // task -1: every task has ended (finished false when stopped).
-    void termination(int task, bool finished, bool error, const QString& message);
+    // task -1: every task has ended (finished false when stopped); error:
+    // why the task failed (empty when it did not).
+    void termination(int task, bool finished, const MediaError& error);
 };

@@ -21,12 +21,28 @@ const char* const kStopQuestion =
 const char* const kCloseQuestion =
     "Are you sure to stop converting?\nUnfinished-conversion file in some formats cannot be played properly.";
 
-bool AskStop(const char* text)
+}  // namespace
+
+bool TRunController::AskStop(const char* text)
 {
-    return AskWarning(nullptr, QString::fromLatin1(text), PromptButtons::YesNo);
+    // The end of the run waits for the answer: closing the dialog under an
+    // open question would leave the question behind about a run that is over.
+    ++boxesOpen_;
+    const bool yes = AskWarning(nullptr, QString::fromLatin1(text), PromptButtons::YesNo);
+    --boxesOpen_;
+    if (!pending_.empty())
+        QMetaObject::invokeMethod(this, &TRunController::HandlePending, Qt::QueuedConnection);
+    return yes;
 }
 
-}  // namespace
+void TRunController::HandlePending()
+{
+    while (boxesOpen_ == 0 && !pending_.empty()) {
+        const Pending next = pending_.front();
+        pending_.erase(pending_.begin());
+        OnTermination(next.task, next.finished, next.error);
+    }
+}
 
 TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn afterDone, Platform& platform,
                                QString title, QObject* parent)
@@ -34,6 +50,7 @@ TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn
       title_(std::move(title))
 {
     job_->setParent(nullptr);
+    timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &TRunController::Timer1Tick);
     connect(job_.get(), &TRenderJob::progress, this, &TRunController::OnProgress);
@@ -110,25 +127,29 @@ bool TRunController::RunClicked(const TRunRequest& request)
     const int n = int(request.Sources.size());
     if (int(states_.size()) != n)
         Activate(n);
+    // A new attempt after one that queued nothing counts its own failures.
+    failures_ = 0;
+    failedFiles_.clear();
+    std::fill(states_.begin(), states_.end(), TSourceState::Waiting);
     job_->ClearTasks();
     taskSource_.clear();
     for (int i = 0; i < n; ++i) {
         const TSourceFields& source = request.Sources[size_t(i)];
         OutputOptions options = BuildOutputOptions(request.Choices, source);
         const QString name = OutputFileName(source.FileName, request.ToFolder, request.Folder, options.extension);
-        const int task = job_->AddTask(source.FileName);
-        if (task < 0) {
+        const MediaResult<int> added = job_->AddTask(source.FileName);
+        const int task = added.value;
+        if (!added.Ok()) {
             ++failures_;
             failedFiles_ << source.FileName;
             states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("File open error: ") + job_->lastError());
-        } else if (!job_->SetOutputFile(task, name, options)) {
-            const QString error = job_->lastError();
+            ShowTips(nullptr, QStringLiteral("File open error: ") + added.error.message);
+        } else if (const MediaError error = job_->SetOutputFile(task, name, options); error.IsError()) {
             job_->RemoveTask(task);
             ++failures_;
             failedFiles_ << source.FileName;
             states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error);
+            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
         } else {
             taskSource_.push_back(i);
             states_[size_t(i)] = TSourceState::Queued;
@@ -146,10 +167,10 @@ bool TRunController::RunClicked(const TRunRequest& request)
     view_.SettingsEnabled = false;
     job_->SetThreadPriority(request.ThreadMode);
     job_->SetFrameHook(request.Hook);
-    if (!job_->Start()) {
+    if (const MediaError error = job_->Start(); error.IsError()) {
         view_.SettingsEnabled = true;
         emit changed();
-        ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + job_->lastError());
+        ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
         return false;
     }
     running_ = true;
@@ -224,9 +245,12 @@ bool TRunController::CloseRequested()
 bool TRunController::TrayExit()
 {
     if (job_->Active()) {
+        // A run paused before the question stays paused when it goes on.
+        const bool wasPaused = view_.PauseCaption == QLatin1String("Resume");
         job_->Pause();
         if (!AskStop(kCloseQuestion)) {
-            job_->Resume();
+            if (!wasPaused)
+                job_->Resume();
             return false;
         }
     }
@@ -282,16 +306,16 @@ void TRunController::OnProgress(int task, qint64 position, qint64 total)
     emit changed();
 }
 
-void TRunController::OnTermination(int task, bool finished, bool error, const QString& message)
+void TRunController::OnTermination(int task, bool finished, const MediaError& error)
 {
-    if (boxOpen_) {
-        pending_.push_back({task, finished, error, message});
+    if (boxesOpen_ > 0) {
+        pending_.push_back({task, finished, error});
         return;
     }
-    if (error) {
+    if (error.IsError()) {
         emit restoreWindows();
         stoppedByUser_ = true;
-        QString text = message;
+        QString text = error.message;
         if (task >= 0 && task < int(taskSource_.size())) {
             const int source = taskSource_[size_t(task)];
             states_[size_t(source)] = TSourceState::Failed;
@@ -306,9 +330,9 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
             if (!output.isEmpty() && QFileInfo(output).isFile())
                 QFile::remove(output);
         }
-        boxOpen_ = true;
+        ++boxesOpen_;
         CurrentPrompt().Message(nullptr, text, title_, PromptButtons::Ok, PromptIcon::Warning);
-        boxOpen_ = false;
+        --boxesOpen_;
     }
     if (task == -1) {
         running_ = false;
@@ -342,15 +366,11 @@ void TRunController::OnTermination(int task, bool finished, bool error, const QS
         SetTask(task, TSourceState::Done);
         emit changed();
         PlayCompletionSound(request_.SoundOn, request_.SoundFile, platform_);
-    } else if (!error) {
+    } else if (error.Ok()) {
         SetTask(task, TSourceState::Stopped);
         emit changed();
     }
-    while (!boxOpen_ && !pending_.empty()) {
-        const Pending next = pending_.front();
-        pending_.erase(pending_.begin());
-        OnTermination(next.task, next.finished, next.error, next.message);
-    }
+    HandlePending();
 }
 
 void TRunController::Timer2Fired()

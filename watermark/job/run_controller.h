@@ -120,11 +120,14 @@ signals:
 
 private:
     void OnProgress(int task, qint64 position, qint64 total);
-    void OnTermination(int task, bool finished, bool error, const QString& message);
+    void OnTermination(int task, bool finished, const MediaError& error);
     void ShowRunning();
     void ShowPaused();
     void SetTask(int task, TSourceState state);
     bool CheckFolder(const TRunRequest& request);
+    // The stop questions (Yes / No, caption "Warning"); true for Yes.
+    bool AskStop(const char* text);
+    void HandlePending();
 
     std::unique_ptr<TRenderJob> job_;
     AfterDoneIndexFn afterDone_;
@@ -140,15 +143,15 @@ private:
     bool stoppedByUser_ = false;
     bool userStop_ = false;  // stopped by the user rather than by an error
     bool running_ = false;
-    // Termination events that arrived while an error box was open, handled
-    // once it closes, so the end of the run never runs inside the box.
+    // Termination events that arrived while an error box or a stop question
+    // was open, handled once it closes, so the end of the run never runs
+    // inside the box.
     struct Pending {
         int task;
         bool finished;
-        bool error;
-        QString message;
+        MediaError error;
     };
-    bool boxOpen_ = false;
+    int boxesOpen_ = 0;
     std::vector<Pending> pending_;
     int64_t elapsed_ = 0;
     int64_t remaining_ = 0;

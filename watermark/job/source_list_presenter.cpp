@@ -91,7 +91,7 @@ QStringList TSourceListPresenter::FolderFiles(const QString& folder)
 {
     const QString base = IncludeTrailingSlash(folder);
     QStringList files;
-    for (const QString& name : QDir(base).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : QDir(base).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         if (!name.startsWith(QLatin1Char('.')))
             files << base + name;
     }
@@ -246,6 +246,12 @@ void TSourceListPresenter::OnFinished(quint64 ticket)
         else if (e.kind == EntryKind::Unknown || e.failed)
             unrecognised << e.path;
         pending_.remove(e.path); // a file the prober never reported
+    }
+    if (batches_.empty()) {
+        // Adding is over before the messages wait for the user: no busy
+        // pointer or progress bar behind them.
+        done_ = total_ = 0;
+        emit progress(0, 0);
     }
     if (!unrecognised.isEmpty())
         emit tips(UnrecognisedMessage(unrecognised));

@@ -37,7 +37,8 @@ public:
     // lower-cased filter text (a name without a dot has none and fails).
     static bool KnownExtension(const QString& path);
     // The files of a folder, as "Add Folder" walks them: not its subfolders,
-    // no names starting with "."; sorted by name.
+    // no names starting with "."; sorted by name regardless of case, as a
+    // file manager lists them.
     static QStringList FolderFiles(const QString& folder);
 
     // The listing of a message: two line breaks, then one path a line; at

@@ -21,9 +21,20 @@ QString UpToComma(const QString& info, const QString& label)
 
 } // namespace
 
+int InfoLabel(const QString& info, const QString& label)
+{
+    // At a line's start only: the first line holds the file's own name,
+    // which may hold "Video: " or "Duration: " as well.
+    for (int at = info.indexOf(label); at >= 0; at = info.indexOf(label, at + 1)) {
+        if (at == 0 || info[at - 1] == QLatin1Char('\n') || info[at - 1] == QLatin1Char('\r'))
+            return at;
+    }
+    return -1;
+}
+
 QString InfoValue(const QString& info, const QString& label, int limit)
 {
-    const int at = info.indexOf(label);
+    const int at = InfoLabel(info, label);
     if (at < 0)
         return {};
     const int start = at + label.size();
@@ -68,7 +79,7 @@ std::optional<TList_item> MakeListItem(const ProbeResult& result)
     if (result.error.IsError() || result.framesDecoded < 1 || result.videoStreams < 1)
         return std::nullopt;
     const QString info = result.infoText;
-    const int at = info.indexOf(QStringLiteral("Duration: "));
+    const int at = InfoLabel(info, QStringLiteral("Duration: "));
     if (at < 0)
         return std::nullopt;
     const QString duration12 = info.mid(at + 10, 12);

@@ -21,7 +21,10 @@
 #include <QStringList>
 #include <optional>
 
-// Text after `label` up to the end of its line ("\r" or "\n"), searching at
+// Where `label` starts a line of the information text; -1 when none does.
+int InfoLabel(const QString& info, const QString& label);
+
+// Text after `label` (at a line's start) up to the end of its line ("\r" or "\n"), searching at
 // most `limit` characters (-1: no limit); empty when the label is absent.
 QString InfoValue(const QString& info, const QString& label, int limit = -1);
 

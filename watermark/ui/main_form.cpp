@@ -1,6 +1,7 @@
 #include "watermark/ui/main_form.h"
 
 #include "effects/effect_context.h"
+#include "services/after_done.h"
 #include "services/ini_file.h"
 #include "services/log.h"
 #include "services/path_text.h"
@@ -9,6 +10,7 @@
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
+#include "watermark/job/run_settings.h"
 #include "watermark/job/update_schedule.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/main_look.h"
@@ -79,6 +81,9 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
     Wire();
     ApplyEnabling();
     setFixedSize(837, 520 + menuBar()->sizeHint().height());
+    // A fixed-size window: no maximise button that would do nothing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!QFileInfo(lastFolder_).isDir())
         lastFolder_ = QDir::homePath();
@@ -266,14 +271,7 @@ void TForm1::OptionClick()
 
 void TForm1::OpenDestinationClick()
 {
-    if (!doc_.LastOutputFile.isEmpty() && QFileInfo::exists(doc_.LastOutputFile)) {
-        CurrentPlatform().ShowInFileManager(doc_.LastOutputFile);
-        return;
-    }
-    QString folder = ProgramDir() + QStringLiteral("OutputVideo/");
-    if (!QFileInfo(folder).isDir())
-        folder = ProgramDir();
-    CurrentPlatform().OpenPath(Setup().ReadString(QStringLiteral("Setup"), QStringLiteral("OutputDIR"), folder));
+    ShowDestination(doc_.LastOutputFile, ReadRunSettings().OutputDir, CurrentPlatform());
 }
 
 void TForm1::HelpClick()
@@ -336,9 +334,7 @@ void TForm1::showEvent(QShowEvent* e)
 
 void TForm1::wheelEvent(QWheelEvent* e)
 {
-    const int notches = e->angleDelta().y() / 120;
-    if (notches != 0)
-        listPanel_->View()->ScrollBy(-30 * notches);
+    listPanel_->View()->Wheel(e->angleDelta().y());
     e->accept();
 }
 

@@ -1,5 +1,7 @@
 #include "watermark/ui/main_menus.h"
 
+#include "services/after_done.h"
+
 #include <QActionGroup>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -38,12 +40,7 @@ TMainMenus::TMainMenus(QMainWindow* window) : QObject(window), window_(window)
     QMenu* afterDone = options->addMenu(QStringLiteral("After Done"));
     afterDone->setObjectName(QStringLiteral("AfterDone1"));
     auto* group = new QActionGroup(this);
-    const QStringList captions{QStringLiteral("No Actions"),
-                               QStringLiteral("Exit"),
-                               QStringLiteral("Open Destination Folder"),
-                               QStringLiteral("Exit and Open Destination Folder"),
-                               QStringLiteral("Restart Computer"),
-                               QStringLiteral("Shut Down")};
+    const QStringList captions = AfterDoneMenuItems(true);
     for (int i = 0; i < captions.size(); ++i) {
         QAction* a = item(afterDone, QStringLiteral("AfterDone%1").arg(i).toLatin1().constData(), captions[i]);
         a->setCheckable(true);

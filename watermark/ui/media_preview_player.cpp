@@ -25,7 +25,7 @@ TMediaPreviewPlayer::~TMediaPreviewPlayer()
     player_.Close();
 }
 
-bool TMediaPreviewPlayer::Open(const QString& path)
+MediaError TMediaPreviewPlayer::Open(const QString& path)
 {
     return player_.Open(path, display_.data());
 }

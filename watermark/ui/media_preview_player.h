@@ -24,7 +24,7 @@ public:
                         TEffectContext& effects, QObject* parent = nullptr);
     ~TMediaPreviewPlayer() override;
 
-    bool Open(const QString& path) override;
+    MediaError Open(const QString& path) override;
     void Close() override;
     void Pause() override { player_.Pause(); }
     void Resume() override { player_.Resume(); }
@@ -38,7 +38,6 @@ public:
     void SetMute(bool mute) override { player_.SetMute(mute); }
     void SetHookBitsPerPixel(int bits) override { player_.SetHookBitsPerPixel(bits); }
     QImage CurrentPicture() const override { return player_.CurrentPicture(); }
-    QString ErrorText() const override { return player_.errorText(); }
 
     // Stops delivering the player's events (shut-down).
     void Detach();

@@ -246,6 +246,10 @@ void TOutPut_form::ShowView()
     run_button->setVisible(v.RunShown);
     pause->setVisible(v.PauseShown);
     back_button->setEnabled(v.BackEnabled);
+    // While a run is under way the run button only comes back to resume it,
+    // and the stop button stops it; outside a run they start and close.
+    run_button->setText(v.BackEnabled ? QStringLiteral("Resume") : QStringLiteral("Start"));
+    YCLButton2->setText(v.BackEnabled ? QStringLiteral("Stop") : QStringLiteral("Close"));
     RadioButton1->setEnabled(v.SettingsEnabled);
     RadioButton2->setEnabled(v.SettingsEnabled);
     Edit1->setEnabled(v.SettingsEnabled && RadioButton2->isChecked());
@@ -307,9 +311,14 @@ void TOutPut_form::RestoreWindows()
         mainWindow_->show();
     if (mainWindow_)
         mainWindow_->showNormal();
-    if (!isVisible() && DialogActive)
-        show();
-    RaiseWindow(this);
+    // A dialog already closed (the user stopped the run) stays closed: the
+    // end of the run still arrives afterwards, and showing the dialog again
+    // would start a new showing with the stop forgotten.
+    if (DialogActive) {
+        if (!isVisible())
+            show();
+        RaiseWindow(this);
+    }
     tray_->Hide();
 }
 

@@ -8,9 +8,11 @@
 #include "watermark/ui/button_art.h"
 
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 TPreviewPanel::TPreviewPanel(TessalineDocument& doc, QWidget* parent) : QWidget(parent), doc_(doc)
 {
@@ -53,6 +55,15 @@ TPreviewPanel::TPreviewPanel(TessalineDocument& doc, QWidget* parent) : QWidget(
     at(volume_, 772, 424, 40 + 12, 18);
     positionBar_->lower();
     volumeBar_->lower();
+
+    // Where the last snapshot went: the button itself says nothing.
+    snapStatus_ = new QLabel(this);
+    snapStatus_->setObjectName(QStringLiteral("SnapStatus"));
+    at(snapStatus_, 445, 486, 245, 22);
+    snapStatusTimer_ = new QTimer(this);
+    snapStatusTimer_->setSingleShot(true);
+    snapStatusTimer_->setInterval(6000);
+    connect(snapStatusTimer_, &QTimer::timeout, snapStatus_, &QLabel::clear);
 
     snapMenu_ = new QMenu(this);
     snapMenu_->setObjectName(QStringLiteral("snap_menu"));
@@ -98,6 +109,7 @@ void TPreviewPanel::SetPresenter(TPreviewPresenter* presenter)
     connect(pause_, &QAbstractButton::clicked, presenter_, &TPreviewPresenter::Pause);
     connect(stop_, &QAbstractButton::clicked, presenter_, &TPreviewPresenter::Stop);
     connect(snap_, &QAbstractButton::clicked, presenter_, [this] { presenter_->Snapshot(); });
+    connect(presenter_, &TPreviewPresenter::snapshotSaved, this, &TPreviewPanel::ShowSaved);
     connect(position_, &KnobSlider::positionChanged, presenter_, &TPreviewPresenter::DragPosition);
     connect(position_, &KnobSlider::released, presenter_, [this] { presenter_->ReleasePosition(); });
     connect(volume_, &KnobSlider::positionChanged, presenter_, &TPreviewPresenter::DragVolume);
@@ -110,6 +122,14 @@ void TPreviewPanel::SetPresenter(TPreviewPresenter* presenter)
     connect(jpeg_, &QAction::triggered, presenter_, [this] { presenter_->SetSnapJpeg(true); });
     connect(bmp_, &QAction::triggered, presenter_, [this] { presenter_->SetSnapJpeg(false); });
     Apply();
+}
+
+void TPreviewPanel::ShowSaved(const QString& path)
+{
+    const QString text = QStringLiteral("Saved: ") + QFileInfo(path).fileName();
+    snapStatus_->setText(snapStatus_->fontMetrics().elidedText(text, Qt::ElideMiddle, snapStatus_->width()));
+    snapStatus_->setToolTip(path);
+    snapStatusTimer_->start();
 }
 
 void TPreviewPanel::SelectSnapFolder()

@@ -3,7 +3,8 @@
 // (400 × 300), `Play_Button` / `Pause_Button`, `Stop_Button`, the position
 // knob `JD_Button` over its bar `JD_WIDTH`, `SOUND_button` / `Mute_button`,
 // the volume knob `AUDIO_JD` over `AUDIO_WIDTH`, `snap_button` and
-// `snot_button` with `snap_menu`. It shows the preview presenter's view and
+// `snot_button` with `snap_menu`, and under them `SnapStatus`, the name of
+// the snapshot just saved. It shows the preview presenter's view and
 // passes the user's presses, drags and menu choices to it.
 //
 // The knobs keep the window's pixel positions as their values (position
@@ -18,6 +19,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QTimer;
 class TYCLButton;
 class VideoWidget;
 
@@ -37,6 +39,7 @@ public:
 private:
     void Apply();
     void SelectSnapFolder();
+    void ShowSaved(const QString& path);
     TYCLButton* Button(const char* name, int x, int y, int w, int h, int glyph, const QString& tip);
 
     TessalineDocument& doc_;
@@ -54,6 +57,8 @@ private:
     QFrame* positionBar_;
     KnobSlider* volume_;
     QFrame* volumeBar_;
+    QLabel* snapStatus_;      // `SnapStatus`: the last snapshot's name for a while
+    QTimer* snapStatusTimer_;
     QMenu* snapMenu_;
     QAction* jpeg_;
     QAction* bmp_;

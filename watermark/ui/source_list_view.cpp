@@ -4,12 +4,17 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 TSourceListView::TSourceListView(QWidget* parent) : QListView(parent)
 {
     setObjectName(QStringLiteral("PaintBox1"));
     verticalScrollBar()->setObjectName(QStringLiteral("ScrollBar1"));
+    // The bar was polished when the scroll area made it, before it had its
+    // name: polish it again so the window's style for `ScrollBar1` applies.
+    verticalScrollBar()->style()->unpolish(verticalScrollBar());
+    verticalScrollBar()->style()->polish(verticalScrollBar());
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,10 +77,17 @@ void TSourceListView::mouseDoubleClickEvent(QMouseEvent* e)
     mousePressEvent(e);
 }
 
-void TSourceListView::wheelEvent(QWheelEvent* e)
+void TSourceListView::Wheel(int angleDelta)
 {
-    const int notches = e->angleDelta().y() / 120;
+    wheelRest_ += angleDelta;
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
     if (notches != 0)
         ScrollBy(-30 * notches);
+}
+
+void TSourceListView::wheelEvent(QWheelEvent* e)
+{
+    Wheel(e->angleDelta().y());
     e->accept();
 }

@@ -14,6 +14,10 @@ public:
     explicit TSourceListView(QWidget* parent = nullptr);
     // Scrolls by `pixels` (negative: up) and repaints.
     void ScrollBy(int pixels);
+    // A wheel turn of `angleDelta` eighths of a degree (120 a notch; up is
+    // positive): 30 pixels a notch. Fine wheels and touchpads send parts of
+    // a notch, which add up until a notch is reached.
+    void Wheel(int angleDelta);
     // The row and the point in it (x, y below the row's top) under a
     // viewport point; row −1 when none.
     int RowAt(const QPoint& viewportPos, QPoint* inRow = nullptr) const;
@@ -31,4 +35,6 @@ protected:
 
 private:
     bool OverLink(const QPoint& viewportPos) const;
+
+    int wheelRest_ = 0; // eighths of a degree not scrolled yet
 };

@@ -1,0 +1,132 @@
+#include "watermark/job/editor_player.h"
+
+#include "media/media_decoder.h"
+#include "services/log.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <chrono>
+
+TEditorPlayer::TEditorPlayer(std::shared_ptr<const TLayerStackSnapshotBox> box, QObject* parent)
+    : QObject(parent), box_(std::move(box))
+{
+}
+
+TEditorPlayer::~TEditorPlayer()
+{
+    Stop();
+}
+
+void TEditorPlayer::Start(const QString& path, int64_t from, int intervalMs)
+{
+    Stop();
+    SetInterval(intervalMs);
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = false;
+    }
+    pending_.store(false);
+    const uint64_t generation = ++generation_;
+    worker_ = std::thread([this, path, from, generation] { Run(path, from, generation); });
+}
+
+void TEditorPlayer::Stop()
+{
+    if (!worker_.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+    ++generation_; // pictures already queued are dropped on arrival
+}
+
+void TEditorPlayer::SetInterval(int ms)
+{
+    interval_.store(ms > 0 ? ms : 30);
+}
+
+void TEditorPlayer::Deliver(const QImage& frame, int64_t time, uint64_t generation)
+{
+    // Runs on the worker: queue the picture to the interface thread.
+    QPointer<TEditorPlayer> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, frame, time, generation] {
+            if (!self || generation != self->generation_.load())
+                return;
+            emit self->frameReady(frame, time);
+        },
+        Qt::QueuedConnection);
+}
+
+void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
+{
+    using Clock = std::chrono::steady_clock;
+    MediaDecoder decoder;
+    auto fail = [&](const QString& text) {
+        QPointer<TEditorPlayer> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, text, generation] {
+                if (self && generation == self->generation_.load())
+                    emit self->failed(text);
+            },
+            Qt::QueuedConnection);
+    };
+    if (!decoder.Open(path) || !decoder.Seek(from) || !decoder.DecodeNextFrame()) {
+        fail(decoder.errorText());
+        return;
+    }
+    TLayerStackSnapshotPtr built;
+    TLayerList layers;
+    auto next = Clock::now();
+    int emptyLoops = 0;
+    for (;;) {
+        next += std::chrono::milliseconds(interval_.load());
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_until(lock, next, [this] { return stop_; }))
+                return;
+        }
+        // The next frame; at the end the playback starts over.
+        bool got = decoder.DecodeNextFrame();
+        if (!got && decoder.AtEnd() && decoder.Seek(0))
+            got = decoder.DecodeNextFrame();
+        if (!got) {
+            if (++emptyLoops > 3) {
+                fail(decoder.errorText());
+                return;
+            }
+            continue;
+        }
+        emptyLoops = 0;
+        const bool late = Clock::now() > next + std::chrono::milliseconds(interval_.load());
+        if (pending_.load() || late) {
+            ++dropped_;
+            if (late)
+                next = Clock::now();
+            continue;
+        }
+        const int64_t time = decoder.FrameTime();
+        TLayerStackSnapshotPtr snapshot = box_ ? box_->Current() : nullptr;
+        if (snapshot != built) {
+            built = snapshot;
+            layers = snapshot ? CloneLayers(*snapshot) : TLayerList{};
+        }
+        QImage picture = decoder.FrameImage(QImage::Format_RGB32); // its own buffer: handed over
+        try {
+            for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+                if (layers[i] && layers[i]->Visible)
+                    layers[i]->Draw(picture, false, time);
+            }
+        } catch (const std::exception& e) {
+            LogMessage(QStringLiteral("Error occurs OnVideoHook: ") + QString::fromUtf8(e.what()));
+        }
+        pending_.store(true);
+        ++drawn_;
+        Deliver(picture, time, generation);
+    }
+}
