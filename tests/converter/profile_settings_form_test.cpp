@@ -11,10 +11,14 @@
 #include "tests/converter/catalogue_test_support.h"
 #include "tests/converter/fake_prober.h"
 #include "tests/converter/run_fixture.h"
+#include "tests/support/media_assert.h"
 #include "tests/support/temp_program_dir.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -198,10 +202,65 @@ TEST_F(RunFixture, ASettingChangedInThePanelReachesTheOutput)
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     MediaDecoder out;
-    ASSERT_TRUE(out.Open(run->LastOutput())) << run->LastOutput().toStdString();
+    ASSERT_TRUE(Succeeded(out.Open(run->LastOutput()))) << run->LastOutput().toStdString();
     EXPECT_EQ(out.VideoInfo().width, 320);
     EXPECT_EQ(out.VideoInfo().height, 240);
     EXPECT_EQ(double(out.VideoInfo().frameRateNum) / out.VideoInfo().frameRateDen, 30.0);
     EXPECT_EQ(out.AudioInfo().sampleRate, 22050);
     EXPECT_EQ(out.AudioInfo().channels, 1);
+}
+
+// As a user does it: a real clip, a resolution chosen in the panel, the run
+// button, "Finish" at the end; the output has the chosen size.
+TEST(SettingsFormEngine, APanelChangeConvertsAndTheRunDialogFinishes)
+{
+    TempProgramDir dir;
+    PromptScope prompts;
+    QFile shipped(QStringLiteral(TOOLSET_PROGRAM_DIR "/format.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    dir.write("format.dat", shipped.readAll());
+    ClipSpec spec;
+    spec.frames = 10;
+    const QString clip = MakeTestClip(dir.path(), "clip.avi", spec);
+    const QString out = dir.file("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    TForm_Main form;
+    ASSERT_TRUE(form.LoadCatalogue());
+    form.outputPanel().OutputDir_Edit->setText(out);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.presenter().AddFiles({clip});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.presenter().IsAdding(); }, 20000));
+    QComboBox* size = form.findChild<QComboBox*>(QStringLiteral("Video_size"));
+    ASSERT_NE(size, nullptr);
+    ASSERT_EQ(size->currentText(), "640*480");
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Down);
+    ASSERT_EQ(size->currentText(), "320*240");
+
+    bool finishEnabled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* finish = QApplication::activeModalWidget()
+                           ? QApplication::activeModalWidget()->findChild<QPushButton*>("First_Button")
+                           : nullptr;
+        if (!finish || finish->text() != QLatin1String("Finish"))
+            return;
+        poll.stop();
+        finishEnabled = finish->isEnabled();
+        if (finishEnabled)
+            QTest::mouseClick(finish, Qt::LeftButton);
+        else
+            QApplication::activeModalWidget()->close();  // would leave the user stuck
+    });
+    poll.start(50);
+    form.Run();
+    EXPECT_TRUE(finishEnabled);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(prompts.prompt().messages().isEmpty()) << prompts.prompt().messages().join('|').toStdString();
+    MediaDecoder decoder;
+    ASSERT_TRUE(Succeeded(decoder.Open(out + "/clip_(new).avi")));
+    EXPECT_EQ(decoder.VideoInfo().width, 320);
+    EXPECT_EQ(decoder.VideoInfo().height, 240);
 }
