@@ -32,7 +32,7 @@ constexpr int64_t kClipDuration = int64_t(kClipSeconds) * 1000000;
 void BM_PreviewFrame(benchmark::State& state)
 {
     MediaDecoder decoder;
-    if (!decoder.Open(g_clip)) {
+    if (decoder.Open(g_clip).IsError()) {
         state.SkipWithError("cannot open the clip");
         return;
     }
@@ -56,7 +56,7 @@ void BM_PreviewFrame(benchmark::State& state)
 void BM_PreviewDecodeOnly(benchmark::State& state)
 {
     MediaDecoder decoder;
-    if (!decoder.Open(g_clip)) {
+    if (decoder.Open(g_clip).IsError()) {
         state.SkipWithError("cannot open the clip");
         return;
     }
@@ -73,7 +73,7 @@ void BM_PreviewDecodeOnly(benchmark::State& state)
 void BM_PreviewLayersOnly(benchmark::State& state)
 {
     MediaDecoder decoder;
-    if (!decoder.Open(g_clip) || !decoder.DecodeNextFrame()) {
+    if (decoder.Open(g_clip).IsError() || !decoder.DecodeNextFrame()) {
         state.SkipWithError("cannot open the clip");
         return;
     }

@@ -76,8 +76,8 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
             },
             Qt::QueuedConnection);
     };
-    if (!decoder.Open(path) || !decoder.Seek(from) || !decoder.DecodeNextFrame()) {
-        fail(decoder.errorText());
+    if (decoder.Open(path).IsError() || decoder.Seek(from).IsError() || !decoder.DecodeNextFrame()) {
+        fail(decoder.Error().Text());
         return;
     }
     TLayerStackSnapshotPtr built;
@@ -93,11 +93,11 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
         }
         // The next frame; at the end the playback starts over.
         bool got = decoder.DecodeNextFrame();
-        if (!got && decoder.AtEnd() && decoder.Seek(0))
+        if (!got && decoder.AtEnd() && decoder.Seek(0).Ok())
             got = decoder.DecodeNextFrame();
         if (!got) {
             if (++emptyLoops > 3) {
-                fail(decoder.errorText());
+                fail(decoder.Error().Text());
                 return;
             }
             continue;

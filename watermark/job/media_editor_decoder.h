@@ -6,9 +6,9 @@
 
 class TMediaEditorDecoder : public TEditorDecoder {
 public:
-    bool Open(const QString& path) override { return d_.Open(path); }
+    bool Open(const QString& path) override { return d_.Open(path).Ok(); }
     QString FileName() const override { return d_.FileName(); }
-    bool Seek(int64_t us) override { return d_.Seek(us); }
+    bool Seek(int64_t us) override { return d_.Seek(us).Ok(); }
     bool DecodeNextFrame() override { return d_.DecodeNextFrame(); }
     int64_t FrameTime() const override { return d_.FrameTime(); }
     bool AtEnd() const override { return d_.AtEnd(); }
