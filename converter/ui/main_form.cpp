@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -383,7 +384,13 @@ void TForm_Main::Run()
         return;
     outputPanel_->RUN_Button->setEnabled(false);
     {
-        TForm_Convert dialog(*run_, this, this);
+        // Not a child of this window: the dialog disables the main window
+        // while it runs, which would disable a child dialog and its
+        // "Finish" with it. The window system still keeps it above.
+        TForm_Convert dialog(*run_, this, nullptr);
+        dialog.winId();
+        if (QWindow* w = dialog.windowHandle())
+            w->setTransientParent(window()->windowHandle());
         CentreOnScreen(&dialog);
         dialog.exec();
     }

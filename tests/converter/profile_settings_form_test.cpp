@@ -219,6 +219,9 @@ TEST(SettingsFormEngine, APanelChangeConvertsAndTheRunDialogFinishes)
     QFile shipped(QStringLiteral(TOOLSET_PROGRAM_DIR "/format.dat"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     dir.write("format.dat", shipped.readAll());
+    QFile overlay(QStringLiteral(TOOLSET_PROGRAM_DIR "/data/oldfilm.dat"));  // the run checks for it
+    ASSERT_TRUE(overlay.open(QIODevice::ReadOnly));
+    dir.write("data/oldfilm.dat", overlay.readAll());
     ClipSpec spec;
     spec.frames = 10;
     const QString clip = MakeTestClip(dir.path(), "clip.avi", spec);
