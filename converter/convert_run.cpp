@@ -48,6 +48,19 @@ QString TConvertRun::MergeErrorMessage()
     return QStringLiteral("          Merge Error!          ");
 }
 
+QString TConvertRun::MixedPiecesMessage(const QString& group)
+{
+    return QStringLiteral("\"%1\" can not be merged: some of its files have sound (or a picture) and others "
+                          "have none. Merge files of one kind; it is left out.")
+        .arg(group);
+}
+
+QString TConvertRun::NothingToConvertMessage()
+{
+    return QStringLiteral("There is nothing to convert. Check the files to convert and give them a profile; a file "
+                          "marked \"Done\" is converted again once one of its settings changes.");
+}
+
 QString TConvertRun::MissingFilesMessage()
 {
     return QStringLiteral("Can not find required files, please reinstall!");
@@ -95,6 +108,14 @@ bool TConvertRun::Run(const TRunSettings& settings)
     lastOutput_.clear();
     hook_ = std::make_shared<HookState>();
 
+    warnings_ = 0;
+    // A run that ends before it starts leaves none of the empty output files
+    // its set-up created.
+    auto abandon = [this] {
+        job_->ClearTasks();
+        return false;
+    };
+
     QueueModel& queue = doc_.Queue;
     QStringList unreadable;
     for (int row = 0; row < queue.EntryCount(); ++row) {
@@ -105,7 +126,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
         doc_.CurrentItem = entry;
         if (e.MergeEntry) {
             if (!AddMergeTasks(entry))
-                return false;
+                return abandon();
             continue;
         }
         switch (AddFileTask(entry)) {
@@ -116,7 +137,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
             break;
         case TaskSetup::OutputFailed:
             Warn(NoOutputMessage());
-            return false;
+            return abandon();
         }
     }
     if (!unreadable.isEmpty())
@@ -127,10 +148,15 @@ bool TConvertRun::Run(const TRunSettings& settings)
 
     if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
         Warn(MissingFilesMessage());
+        return abandon();
+    }
+    if (job_->TaskCount() == 0) {
+        // Without a word the button would seem broken.
+        if (warnings_ == 0)
+            CurrentPrompt().Message(messageParent_, NothingToConvertMessage(), QStringLiteral("Tips"),
+                                    PromptButtons::Ok, PromptIcon::Information);
         return false;
     }
-    if (job_->TaskCount() == 0)
-        return false;
     InstallHook();
     job_->SetThreadPriority(settings_.ThreadMode);
     return true;
@@ -167,6 +193,29 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
     const int group = int(mergeIds_.size());
     mergeIds_ << QString::number(e.ItemId);
     groupFailed_.push_back(false);
+    // The join copies the pieces' streams one after another, so every piece
+    // must bring the same ones: a group mixing files with and without sound
+    // (or a picture, when the profile writes one) is refused now, not after
+    // all its pieces were converted for a join that cannot work.
+    int withSound = 0;
+    int withPicture = 0;
+    int count = 0;
+    for (int i = 0; i < queue.rowCount(entry); ++i) {
+        const QModelIndex child = queue.index(i, 0, entry);
+        if (!queue.IsPieceRow(child))
+            continue;
+        const TTree& piece = queue.Row(child);
+        ++count;
+        withSound += piece.HasAudio ? 1 : 0;
+        withPicture += piece.HasVideo ? 1 : 0;
+    }
+    const bool writesPicture = e.OutWidth + e.OutHeight > 0;
+    if ((withSound > 0 && withSound < count) || (writesPicture && withPicture > 0 && withPicture < count)) {
+        groupFailed_.back() = true;
+        mergePieces_ << QStringLiteral(" ");
+        Warn(MixedPiecesMessage(e.DisplayName));
+        return true;
+    }
     QDir().mkpath(IncludeTrailingSlash(settings_.Build.ProgramFolder) + QStringLiteral("Merge"));
     int pieces = 0;
     for (int i = 0; i < queue.rowCount(entry); ++i) {
@@ -501,6 +550,7 @@ void TConvertRun::DropFailedGroup(int task)
 
 void TConvertRun::Warn(const QString& text)
 {
+    ++warnings_;
     CurrentPrompt().Message(messageParent_, text, QStringLiteral("Quorvane"), PromptButtons::Ok, PromptIcon::Warning);
 }
 

@@ -69,6 +69,10 @@ public:
     static QString StopQuestion();
     static QString MergeErrorMessage();
     static QString MissingFilesMessage();
+    // The run button pressed with no checked entry left to convert.
+    static QString NothingToConvertMessage();
+    // A merge group whose files do not all carry the same streams.
+    static QString MixedPiecesMessage(const QString& group);
 
     TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* parent = nullptr);
     ~TConvertRun() override;
@@ -174,6 +178,7 @@ private:
         QString message;
     };
     std::vector<Pending> pending_;
+    int warnings_ = 0;  // boxes shown by the set-up of the current run
     int64_t elapsed_ = 0;
     int64_t remaining_ = 0;
     int cycle_ = 0;

@@ -2,9 +2,9 @@
 
 #include "converter/format_dat.h"
 #include "services/ini_file.h"
+#include "services/replace_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -142,8 +142,8 @@ int TProfileCatalogue::SaveProfileAs(const QString& userIniPath, const TTree& en
         writeSlot(n + 1, values);
     }
 
-    QSaveFile file(userIniPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    // Not a buffered QSaveFile: on a full disk it would commit an empty file.
+    if (!ReplaceFileContents(userIniPath, text)) {
         if (error)
             *error = QStringLiteral("Unable to write to ") + userIniPath;
         return -1;

@@ -155,7 +155,13 @@ bool PipelineOutput::AddCopyStream(AVStream* in, bool video, QString* error)
     st->codecpar->codec_tag = 0;
     st->time_base = in->time_base;
     if (video) {
-        st->sample_aspect_ratio = in->sample_aspect_ratio;
+        // The muxer refuses a stream whose two pixel aspects differ (an H.263
+        // picture always says 12:11 while its file says 1:1): like the command
+        // line, the container's wins and both say it.
+        const AVRational sar = in->sample_aspect_ratio.num > 0 ? in->sample_aspect_ratio
+                                                               : in->codecpar->sample_aspect_ratio;
+        st->sample_aspect_ratio = sar;
+        st->codecpar->sample_aspect_ratio = sar;
         st->avg_frame_rate = in->avg_frame_rate;
         videoSt_ = st;
         copyVideoTb_ = in->time_base;

@@ -199,7 +199,7 @@ void PlayerSession::Seek(int64_t us)
 bool PlayerSession::AtEnd() const
 {
     std::lock_guard lock(stateMutex_);
-    return !seekPending_ && endedSerial_ == serial_;
+    return !seekPending_ && !seekInFlight_ && endedSerial_ == serial_;
 }
 
 PlayerStats PlayerSession::Stats() const
@@ -274,6 +274,7 @@ void PlayerSession::DoSeek(int64_t targetUs)
             stepIsSeek_ = true;
         }
         serial_ = serial;
+        seekInFlight_ = false;
         videoQueue_.Flush(serial);
         audioQueue_.Flush(serial);
         audioOut_.Flush(serial);
@@ -301,6 +302,7 @@ void PlayerSession::ReadLoop()
                 seek = true;
                 target = seekTargetUs_;
                 seekPending_ = false;
+                seekInFlight_ = true;
             }
         }
         if (seek) {

@@ -122,6 +122,9 @@ private:
     mutable std::mutex stateMutex_;
     std::condition_variable wake_;
     bool seekPending_ = false;
+    // A seek taken by the read thread whose serial is not out yet: until
+    // then the end of the old serial still looks current.
+    bool seekInFlight_ = false;
     int64_t seekTargetUs_ = 0;
     int discardSerial_ = -1;
     int64_t discardBeforeUs_ = 0;

@@ -1,11 +1,10 @@
 #include "services/ini_file.h"
 
+#include "services/replace_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <cerrno>
 #include <climits>
-#include <unistd.h>
 
 namespace {
 
@@ -145,23 +144,6 @@ bool ParseInteger(const QString& text, int* out)
     return true;
 }
 
-// Replaces the file through a temporary file and a rename. Unbuffered, so a
-// write the disk refuses (no space left) fails here: a buffered QSaveFile
-// loses that failure in its final flush and commits an empty file. Synced
-// before the rename, so the old file is replaced only by a whole new one.
-bool ReplaceFile(const QString& path, const QByteArray& data)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (out.write(data) != data.size())
-        return false; // the temporary file goes with `out`
-    // A file system that cannot sync at all is no reason to refuse.
-    if (::fsync(out.handle()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != ENOSYS)
-        return false;
-    return out.commit();
-}
-
 } // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
@@ -297,5 +279,5 @@ bool IniFile::Update(const QString& wantedSection, const QString& wantedKey, con
     QByteArray data = text.bom;
     for (const QByteArray& line : lines)
         data += line + '\n';
-    return ReplaceFile(path_, data) || fail();
+    return ReplaceFileContents(path_, data) || fail();
 }

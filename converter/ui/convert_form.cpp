@@ -71,7 +71,8 @@ TForm_Convert::TForm_Convert(TConvertRun& run, QWidget* mainWindow, QWidget* par
     ShowPreview_Check->setChecked(true);
     Clip_Label = new QLabel(QStringLiteral("Current Clip [1/1]:"), this);
     Clip_Label->setObjectName(QStringLiteral("Clip_Label"));
-    Clip_Label->setMinimumWidth(360);
+    // Room for the whole 63-character text the run shortens it to.
+    Clip_Label->setMinimumWidth(Clip_Label->fontMetrics().horizontalAdvance(QString(66, QLatin1Char('n'))));
     Current_Bar = new QProgressBar(this);
     Current_Bar->setObjectName(QStringLiteral("Current_Bar"));
     Total_Bar = new QProgressBar(this);
@@ -165,6 +166,7 @@ TForm_Convert::TForm_Convert(TConvertRun& run, QWidget* mainWindow, QWidget* par
             RestoreWindows();
     });
     Refresh();
+    adjustSize();  // its real size, so the caller can centre it before it shows
 }
 
 TForm_Convert::~TForm_Convert()
@@ -219,8 +221,12 @@ void TForm_Convert::showEvent(QShowEvent* event)
     if (activated_)
         return;
     activated_ = true;
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->setEnabled(false);
+        // Disabling a window disables the windows it parents too; this one
+        // stays usable (a window may be enabled under a disabled parent).
+        setEnabled(true);
+    }
     run_.SetPreview(ShowPreview_Check->isChecked());
     run_.Activate();
 }

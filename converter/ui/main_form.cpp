@@ -94,6 +94,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     queuePanel_ = new QueuePanel(*presenter_, central);
     column->addWidget(queuePanel_, 1);
     outputPanel_ = new OutputPanel(presenter_->setup(), central);
+    outputPanel_->SetLastOutputSource([this] { return run_->LastOutput(); });
     column->addWidget(outputPanel_);
 
     WireMenus();

@@ -2,6 +2,7 @@
 
 #include "converter/merge_presenter.h"
 #include "converter/queue_presenter.h"
+#include "converter/ui/group_name_delegate.h"
 #include "services/ui/prompt.h"
 
 #include <QGridLayout>
@@ -15,20 +16,33 @@
 
 namespace {
 
-// The small pictures of the three lists: a file, a group, a piece.
+// The small pictures of the three lists: a file, a group, a piece. Drawn
+// as sheets with a folded corner, so they do not read as check boxes.
 QIcon ListIcon(int kind)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(40, 61, 81));
-    p.setBrush(kind == 1 ? QColor(40, 118, 212) : QColor(230, 236, 244));
-    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 2, 2);
-    if (kind == 2) {
+    const QColor ink(40, 61, 81);
+    const QColor accent(40, 118, 212);
+    auto sheet = [&](qreal x, qreal y, const QColor& fill) {
+        const QPolygonF outline({QPointF(x, y), QPointF(x + 7, y), QPointF(x + 10, y + 3), QPointF(x + 10, y + 12),
+                                 QPointF(x, y + 12)});
+        p.setPen(ink);
+        p.setBrush(fill);
+        p.drawPolygon(outline);
+        p.drawLine(QPointF(x + 7, y), QPointF(x + 7, y + 3));
+        p.drawLine(QPointF(x + 7, y + 3), QPointF(x + 10, y + 3));
+    };
+    if (kind == 1) {  // a group: sheets stacked
+        sheet(1.5, 0.5, QColor(200, 220, 244));
+        sheet(4.5, 3.5, accent);
+    } else {
+        sheet(2.5, 1.5, Qt::white);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(40, 118, 212));
-        p.drawRect(4, 6, 8, 4);
+        p.setBrush(kind == 2 ? accent : ink);
+        p.drawRect(QRectF(4.5, 7, 6, 4));  // a picture on the sheet
     }
     return QIcon(pixmap);
 }
@@ -62,6 +76,7 @@ TForm_Merge::TForm_Merge(TMergePresenter& merge, QueuePresenter& queue, QWidget*
     File_List = List(this, "File_List", QAbstractItemView::ExtendedSelection);
     Group_List = List(this, "Group_List", QAbstractItemView::SingleSelection);
     Group_List->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    Group_List->setItemDelegate(new TGroupNameDelegate(Group_List));
     Piece_List = List(this, "Piece_List", QAbstractItemView::ExtendedSelection);
     Merge_Button = Button(this, "Merge_Button", QStringLiteral("Merge"));
     Split_Button = Button(this, "Split_Button", QStringLiteral("Split"));
@@ -146,8 +161,16 @@ TForm_Merge::TForm_Merge(TMergePresenter& merge, QueuePresenter& queue, QWidget*
     connect(Group_List, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (filling_)
             return;
-        merge_.Rename(Group_List->row(item), item->text());
-        Fill();
+        // The line stays (its edit box is still closing): only its text
+        // follows what was stored, e.g. the old name for an empty one.
+        const int row = Group_List->row(item);
+        merge_.Rename(row, item->text());
+        const QString stored = merge_.Groups.value(row);
+        if (item->text() != stored) {
+            filling_ = true;
+            item->setText(stored);
+            filling_ = false;
+        }
     });
     connect(File_List, &QListWidget::itemSelectionChanged, this, &TForm_Merge::UpdateButtons);
     connect(Piece_List, &QListWidget::itemSelectionChanged, this, &TForm_Merge::UpdateButtons);
@@ -216,7 +239,9 @@ bool TForm_Merge::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Group_List && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem()) {
+        // Not the Enter that closes an open edit box (it reaches the list too).
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && Group_List->currentItem() &&
+            Group_List->hasFocus()) {
             Group_List->editItem(Group_List->currentItem());
             return true;
         }

@@ -2,7 +2,7 @@
 // TForm_Merge: the "Merge" dialog: the queue's files, the merge groups and
 // the pieces of the selected group, with "Merge", "Split", "Move Up",
 // "Move Down", the two arrows, "OK" and "Cancel". Groups are renamed in
-// place (double-click, Enter or F2). The rules live in TMergePresenter.
+// place (double-click, Enter or F2; Enter, Up or Down stores the name). The rules live in TMergePresenter.
 //
 // Owner: the main window, which shows it modally. Thread: interface thread.
 #include <QDialog>

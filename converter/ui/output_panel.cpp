@@ -2,6 +2,7 @@
 
 #include "converter/ui/profile_bar.h"
 #include "converter/ui/quorvane_art.h"
+#include "services/after_done.h"
 #include "services/ini_file.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
@@ -91,7 +92,7 @@ void OutputPanel::OpenFolder()
         ShowTips(window(), QStringLiteral("Can not open the folder ") + folder);
         return;
     }
-    CurrentPlatform().OpenPath(folder);
+    ShowDestination(lastOutput_ ? lastOutput_() : QString(), folder, CurrentPlatform());
 }
 
 void OutputPanel::Store()

@@ -5,6 +5,7 @@
 //
 // Owner: the main window. Thread: interface thread.
 #include <QWidget>
+#include <functional>
 
 class IniFile;
 class ProfileBar;
@@ -27,12 +28,17 @@ public:
 
     // The folder of the box, as typed.
     QString OutputDir() const;
+    // Where "Open" finds the output of the last finished file (empty: none).
+    void SetLastOutputSource(std::function<QString()> source) { lastOutput_ = std::move(source); }
+    // "Open": the last output selected in the file manager while it exists,
+    // otherwise the output folder opened.
+    void OpenFolder();
 
 private:
     void Browse();
-    void OpenFolder();
     void Store();
 
     IniFile& setup_;
     ProfileBar* bar_;
+    std::function<QString()> lastOutput_;
 };

@@ -34,13 +34,15 @@ TEST_F(RunFixture, DialogShowsTheRunAndClosesAtFinish)
     ASSERT_TRUE(run->Run(settings));
     QWidget mainWindow;
     mainWindow.show();
-    TForm_Convert dialog(*run, &mainWindow);
+    TForm_Convert dialog(*run, &mainWindow, &mainWindow);  // a child of the window it disables, as in the program
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Converting"));
     EXPECT_EQ(dialog.Preview->size(), QSize(278, 210));
     EXPECT_TRUE(dialog.ShowPreview_Check->isChecked());
     EXPECT_EQ(dialog.PreviewPicture().pixelColor(139, 105), QColor(Qt::black));
     dialog.show();  // activation presses "Start"
     EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_TRUE(dialog.First_Button->isEnabled());
     EXPECT_EQ(dialog.First_Button->text(), QStringLiteral("Pause"));
     EXPECT_TRUE(dialog.Clip_Label->text().startsWith(QStringLiteral("Current Clip [1/2]: ")));
     EXPECT_TRUE(dialog.Background_Button->isEnabled());

@@ -152,6 +152,23 @@ TEST_F(RunFixture, AMissingOutputFolderStartsNothing)
     EXPECT_EQ(Entry(0).State, QStringLiteral("Ready"));
 }
 
+TEST_F(RunFixture, ARunThatCannotStartLeavesNoFileAndAnEmptyRunSaysWhy)
+{
+    AddFiles({Clip(QStringLiteral("a.avi"))});
+    SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
+    TRunSettings noOverlay = settings;
+    noOverlay.OverlayClip = dir.filePath(QStringLiteral("gone.dat"));
+    EXPECT_FALSE(run->Run(noOverlay));
+    EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::MissingFilesMessage()});
+    // The output the set-up had created is gone with the run.
+    EXPECT_TRUE(QDir(settings.Build.OutputFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(run->Job().TaskCount(), 0);
+
+    Entry(0).State = QStringLiteral("Done");
+    EXPECT_FALSE(run->Run(settings));
+    EXPECT_EQ(prompt->messages().last(), TConvertRun::NothingToConvertMessage());
+}
+
 TEST_F(RunFixture, FailedTaskWarnsRemovesItsOutputAndTheRunGoesOn)
 {
     const QString first = Clip(QStringLiteral("first.avi"));

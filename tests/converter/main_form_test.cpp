@@ -12,6 +12,7 @@
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/quorvane_art.h"
+#include "services/fake_platform.h"
 #include "services/ini_file.h"
 #include "services/ui/ycl_button.h"
 #include "tests/converter/catalogue_test_support.h"
@@ -24,7 +25,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWidgetAction>
@@ -452,4 +455,31 @@ TEST(MainFormEngine, AddsAFolderOfRealClips)
     EXPECT_FALSE(c.HasVideo);
     EXPECT_TRUE(c.HasAudio);
     EXPECT_EQ(c.ProfileName, "---");
+}
+
+// "Open" shows the last output while it exists, otherwise the output folder.
+TEST(OutputPanelOpen, ShowsTheLastOutputOrElseTheFolder)
+{
+    QTemporaryDir dir;
+    IniFile setup(dir.filePath(QStringLiteral("Setup.ini")));
+    OutputPanel panel(setup);
+    panel.OutputDir_Edit->setText(dir.path());
+    const QString kept = dir.filePath(QStringLiteral("kept_(new).mp4"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    struct Case {
+        QString last;
+        QString call;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("OpenPath:") + dir.path()},
+        {kept, QStringLiteral("ShowInFileManager:") + kept},
+        {dir.filePath(QStringLiteral("deleted_(new).mp4")), QStringLiteral("OpenPath:") + dir.path()},
+    };
+    auto& platform = static_cast<FakePlatform&>(CurrentPlatform());
+    for (const Case& c : cases) {
+        platform.clear();
+        panel.SetLastOutputSource([&c] { return c.last; });
+        QTest::mouseClick(panel.Open_Button, Qt::LeftButton);
+        EXPECT_EQ(platform.calls(), QStringList{c.call}) << c.last.toStdString();
+    }
 }

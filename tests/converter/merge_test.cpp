@@ -1,12 +1,16 @@
 // Merging: the dialog's rules on its lists, the queue rebuilt by "OK", and
 // merge entries run through their pieces and the join.
 #include "converter/merge_presenter.h"
+#include "converter/ui/merge_form.h"
 #include "media/media_decoder.h"
 #include "fake_prober.h"
 #include "run_fixture.h"
 #include "tests/support/media_assert.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -242,6 +246,29 @@ TEST_F(RunFixture, AGroupWithOneReadablePieceIsLeftOut)
     EXPECT_TRUE(QDir(settings.Build.ProgramFolder + QStringLiteral("/Merge")).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(RunFixture, AGroupMixingFilesWithAndWithoutSoundIsRefusedBeforeItsPiecesConvert)
+{
+    ClipSpec silent;
+    silent.audio = false;
+    AddFiles({Clip(QStringLiteral("a.avi")), Clip(QStringLiteral("b.avi"), silent), Clip(QStringLiteral("c.avi"))});
+    TMergePresenter merge(doc);
+    merge.Open();
+    ASSERT_TRUE(merge.Merge({0, 1}));
+    QString error;
+    ASSERT_TRUE(merge.Apply(*presenter, &error));
+    ASSERT_EQ(doc.Queue.EntryCount(), 2);  // c.avi, then the group
+    SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
+    SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
+    ASSERT_TRUE(run->Run(settings));
+    EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::MixedPiecesMessage(QStringLiteral("Merged Item 1"))});
+    EXPECT_EQ(run->Job().TaskCount(), 1);  // only c.avi: no piece is converted for nothing
+    run->Activate();
+    ASSERT_TRUE(RunToEnd());
+    run->DialogClosed();
+    EXPECT_EQ(QDir(settings.Build.OutputFolder).entryList(QDir::Files), QStringList{QStringLiteral("c_(new).mp4")});
+    EXPECT_EQ(Entry(1).State, QStringLiteral("Ready"));
+}
+
 TEST(MergePresenter, OkRefusesAGroupOfOnePiece)
 {
     QuorvaneDocument doc;
@@ -259,4 +286,88 @@ TEST(MergePresenter, OkRefusesAGroupOfOnePiece)
     EXPECT_EQ(error, TMergePresenter::TooFewPiecesMessage());
     EXPECT_EQ(doc.Queue.EntryCount(), 2);  // the queue as it was
     EXPECT_FALSE(doc.Queue.Row(doc.Queue.EntryIndex(0)).MergeEntry);
+}
+
+// Pieces of different sizes, rates and sound join into a playable file with
+// every kind of container the catalogue writes: the pieces share the
+// group's profile, so their streams can be copied one after another.
+TEST_F(RunFixture, PiecesOfDifferentSizesAndRatesJoinWithEveryKindOfContainer)
+{
+    ClipSpec small;  // 1 s, 160 x 120 at 25 fps, stereo 44100
+    ClipSpec other;  // 1.2 s, 320 x 240 at 30 fps, mono 22050
+    other.width = 320;
+    other.height = 240;
+    other.frameRateNum = 30;
+    other.frames = 36;
+    other.sampleRate = 22050;
+    other.channels = 1;
+    const QString a = Clip(QStringLiteral("a.avi"), small);
+    const QString b = Clip(QStringLiteral("b.mp4"), other);
+    // One profile for each way of joining: the MP4 family is the test above.
+    const char* const profiles[] = {"AVI - DivX Video", "WMV - Windows Media Video", "MPEG-1 Video",
+                                    "FLV - Flash Video", "3GP - Mobile Video", "OGG - Theora Video",
+                                    "RM - RealVideo 2", "DVD Video NTSC", "MP3 - MPEG Layer-3 Audio",
+                                    "WAV - Waveform Audio"};
+    for (const char* name : profiles) {
+        SCOPED_TRACE(name);
+        doc.Queue.Clear();
+        const qsizetype before = prompt->messages().size();
+        AddFiles({a, b});
+        TMergePresenter merge(doc);
+        merge.Open();
+        ASSERT_TRUE(merge.Merge({0, 1}));
+        QString error;
+        ASSERT_TRUE(merge.Apply(*presenter, &error));
+        SetProfile(0, Profile(QString::fromLatin1(name)));
+        ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+        run->Activate();
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(prompt->messages().size(), before) << prompt->messages().join('|').toStdString();
+        const QString output = run->LastOutput();
+        run->DialogClosed();
+        EXPECT_EQ(Entry(0).State, QStringLiteral("Done"));
+        MediaDecoder d;
+        ASSERT_TRUE(Succeeded(d.Open(output))) << output.toStdString();
+        EXPECT_NEAR(d.Duration() / 1000.0, 2200.0, 300.0) << output.toStdString();
+        int frames = 0;
+        while (d.DecodeNextFrame())
+            ++frames;
+        if (Entry(0).OutWidth > 0) {
+            EXPECT_GT(frames, 20) << output.toStdString();
+        }
+    }
+}
+
+// The edit box over a group: Enter, Up or Down stores the typed name.
+TEST(MergeForm, RenamingAGroupInPlaceStoresTheNameOnEnterUpOrDown)
+{
+    QuorvaneDocument doc;
+    FakeProber prober;
+    QTemporaryDir dir;
+    QueuePresenter queue(doc, prober, dir.filePath(QStringLiteral("Setup.ini")), dir.filePath(QStringLiteral("User.ini")));
+    AddMadeUpEntries(doc, {"/v/a.avi", "/v/b.avi"});
+    TMergePresenter merge(doc);
+    TForm_Merge form(merge, queue);
+    form.show();
+    form.File_List->selectAll();
+    QTest::mouseClick(form.Merge_Button, Qt::LeftButton);
+    ASSERT_EQ(merge.Groups, QStringList{QStringLiteral("Merged Item 1")});
+
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } cases[] = {{Qt::Key_Return, "Summer"}, {Qt::Key_Down, "Holiday"}, {Qt::Key_Return, "Autumn"}, {Qt::Key_Up, "Trip"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Group_List->editItem(form.Group_List->item(0));
+        auto* box = form.Group_List->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.name));
+        QTest::keyClick(box, c.key);
+        QCoreApplication::processEvents();  // Enter commits once the box has seen the key
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(merge.Groups, QStringList{QString::fromLatin1(c.name)});
+        EXPECT_TRUE(form.Group_List->findChildren<QLineEdit*>().isEmpty());  // back in the list
+    }
 }

@@ -5,6 +5,7 @@
 #include "converter/profile_menu_model.h"
 #include "services/ini_file.h"
 #include "tests/converter/catalogue_test_support.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_program_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -140,6 +141,29 @@ TEST_F(CatalogueFixture, UnwritableUserIniLeavesEverythingAsItWas)
     EXPECT_EQ(error, "Unable to write to " + blocked);
     EXPECT_EQ(catalogue.size(), 10);
     EXPECT_EQ(catalogue.UserSlotRecord(0), -1);
+}
+
+// The slots fit in a write buffer: a buffered save "succeeded" on a full
+// disk and left an empty User.ini.
+TEST_F(CatalogueFixture, AFullDiskKeepsUserIniAndReports)
+{
+    const QString small = dir.file(QStringLiteral("small"));
+    FullDisk disk(small);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString path = small + QStringLiteral("/User.ini");
+    QString error;
+    ASSERT_EQ(catalogue.SaveProfileAs(path, EntryWith(1, 25), "kept", &error), 10);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    disk.Fill();
+    EXPECT_EQ(catalogue.SaveProfileAs(path, EntryWith(2, 25), "new", &error), -1);
+    EXPECT_EQ(error, "Unable to write to " + path);
+    EXPECT_EQ(catalogue.size(), 11);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(CatalogueFixture, ANameWithLineBreaksStaysInItsSlot)

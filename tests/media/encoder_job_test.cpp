@@ -712,7 +712,7 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
     ASSERT_TRUE(Succeeded(job.RemoveTask(t)));
     t = job.AddTask(mute).value;
     ASSERT_TRUE(Succeeded(job.SetOutputFile(t, Path(QStringLiteral("mute.mp4.avi")), hooked)));
-    int hookCalls = 0;
+    std::atomic<int> hookCalls{0};  // counted on the job's threads
     job.SetFrameHook([&](int, QImage&, int, int64_t) { ++hookCalls; });
 
     ASSERT_TRUE(Succeeded(job.Start()));
@@ -728,7 +728,7 @@ TEST_F(EncoderJobTest, BrokenAndUnusualInputs)
     const Probed muteOut = ProbeFile(Path(QStringLiteral("mute.mp4.avi")));
     EXPECT_EQ(muteOut.videoCodec, QStringLiteral("mpeg4"));
     EXPECT_TRUE(muteOut.audioCodec.isEmpty());
-    EXPECT_EQ(hookCalls, 25 + [&] {
+    EXPECT_EQ(hookCalls.load(), 25 + [&] {
         int n = 0;
         for (const QString& o : outputs)
             n += int(DecodeAll(o).size());

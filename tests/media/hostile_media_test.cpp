@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -30,7 +31,8 @@ enum class Expect { Works, Fails, Either };
 struct Hostile {
     const char* name;
     Expect expect;
-    QSize size;  // of the decoded pictures when it works (empty: not checked)
+    QSize size;   // of the decoded pictures when it works (empty: not checked)
+    QSize later = {};  // of the pictures after a change of size mid-stream (empty: none)
 };
 
 class HostileMedia : public ::testing::Test {
@@ -126,7 +128,7 @@ const Hostile kCases[] = {
     {"w1080x1920.mp4", Expect::Works, QSize(1080, 1920)},
     {"w1x1.mkv", Expect::Works, QSize(1, 1)},
     {"w161x99.mkv", Expect::Works, QSize(161, 99)},
-    {"size_change.ts", Expect::Works, {}},
+    {"size_change.ts", Expect::Works, QSize(160, 120), QSize(320, 240)},
     {"folder.mp4", Expect::Fails, {}},
     {"pipe.mp4", Expect::Fails, {}},
 };
@@ -162,12 +164,18 @@ TEST_F(HostileMedia, ProbeFramesSeekAndSnapshot)
         ASSERT_TRUE(Succeeded(Bounded(path, [&] { return dec.Open(path); })));
         int frames = 0;
         QImage picture;
+        QSize expected = c.size;
         while (dec.DecodeNextFrame() && frames < 400) {
             ASSERT_TRUE(dec.FrameInto(picture, frames % 2 ? QImage::Format_BGR888 : QImage::Format_RGB32));
-            if (!c.size.isEmpty()) {
-                EXPECT_EQ(picture.size(), c.size);
+            if (picture.size() == c.later)
+                expected = c.later;
+            if (!expected.isEmpty()) {
+                EXPECT_EQ(picture.size(), expected) << "frame " << frames;
             }
             ++frames;
+        }
+        if (!c.later.isEmpty()) {
+            EXPECT_EQ(expected, c.later) << "the pictures after the change keep their size";
         }
         if (c.expect == Expect::Works) {
             EXPECT_GE(frames, 3);
@@ -216,8 +224,13 @@ TEST_F(HostileMedia, PlayerOpensOrRefusesWithoutBlocking)
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name << " blocked Open";
         CheckOpen(c, opened, error.message, path, "player");
         if (opened) {
+            QSignalSpy shown(&player, &MediaPlayer::PositionChanged);
             player.Resume();
-            QTest::qWait(150);
+            // Frames are shown at their own size.
+            if (!c.size.isEmpty()) {
+                ASSERT_TRUE(shown.wait(10000)) << c.name << " showed no frame";
+                EXPECT_EQ(player.CurrentPicture().size(), c.size) << c.name;
+            }
             player.Seek(0);
             QTest::qWait(100);
             player.Close();
@@ -258,12 +271,18 @@ TEST_F(HostileMedia, TranscodeEndsWithAnOutputOrAClearError)
         const bool failed = !rec.Errors().isEmpty();
         if (c.expect == Expect::Works) {
             EXPECT_FALSE(failed) << rec.Errors().toStdString();
-            MediaDecoder check;
-            ASSERT_TRUE(Succeeded(check.Open(out)));
-            EXPECT_TRUE(check.DecodeNextFrame());
         }
         if (c.expect == Expect::Fails) {
             EXPECT_TRUE(failed);
+        }
+        if (failed) {
+            // A clear error names the file.
+            EXPECT_TRUE(rec.Errors().contains(path)) << rec.Errors().toStdString();
+        } else {
+            // A task that finished wrote pictures, never an empty output.
+            MediaDecoder check;
+            ASSERT_TRUE(Succeeded(check.Open(out)));
+            EXPECT_TRUE(check.DecodeNextFrame());
         }
     }
 }

@@ -545,10 +545,16 @@ TEST_F(PlayerTest, CloseDuringSeekAndOpenWhilePlayingStayConsistent)
     EXPECT_TRUE(player.CurrentPicture().isNull());
 
     // Opening another file while one plays: the first is closed, then the
-    // second plays, and every later event belongs to the second.
+    // second plays, and every later event belongs to the second. The first
+    // lasts long enough not to end meanwhile on a slow (sanitizer) run.
+    ClipSpec spec;
+    spec.frames = 250;
+    spec.audio = false;
+    const QString longer = QFile::exists(Path("ten_seconds.mp4")) ? Path("ten_seconds.mp4")
+                                                                  : MakeTestClip(dir_->path(), "ten_seconds.mp4", spec);
     rec.Clear();
-    ASSERT_TRUE(Succeeded(player.Open(*video_, &widget)));
-    ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 2000));
+    ASSERT_TRUE(Succeeded(player.Open(longer, &widget)));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.size() > 3; }, 8000));
     ASSERT_TRUE(Succeeded(player.Open(*audio_, &widget)));
     EXPECT_EQ(player.FileName(), *audio_);
     EXPECT_EQ(player.VideoStream(), -1);

@@ -1,4 +1,5 @@
 #include "services/ini_file.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/unprivileged.h"
 #include "tests/support/temp_program_dir.h"
 
@@ -7,7 +8,6 @@
 #include <QFileDevice>
 #include <climits>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -250,32 +250,18 @@ TEST(IniFile, WriteIntoMissingFolderFails)
     EXPECT_EQ(ini.lastError(), "Unable to write to " + dir.file("no/such/folder/Setup.ini"));
 }
 
-// A small file system of its own, filled up. Needs the right to mount one.
+// A small file system of its own, filled up.
 TEST(IniFile, FullDiskKeepsTheOldFileAndReports)
 {
     TempProgramDir dir;
     const QString small = dir.file("small");
-    ASSERT_TRUE(QDir().mkpath(small));
-    if (mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=16k") != 0)
+    FullDisk disk(small);
+    if (!disk.Mounted())
         GTEST_SKIP() << "cannot mount a small file system here";
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
-    } unmount{small.toUtf8()};
     const QString path = small + "/Setup.ini";
     const QByteArray before = "[Setup]\nThreadMode=1\n";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(before), before.size());
-    }
-    {
-        QFile filler(small + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(disk.Put("Setup.ini", before));
+    disk.Fill();
     IniFile ini(path);
     // Short enough to sit in a write buffer until the file is committed.
     EXPECT_FALSE(ini.WriteString("Setup", "logo", QString(3000, QLatin1Char('p'))));

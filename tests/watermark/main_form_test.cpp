@@ -362,3 +362,67 @@ TEST(FormEndToEnd, ALayerShowsInThePlayersPictureAndTheSnapshotIsSaved)
     form.close();
     EXPECT_TRUE(form.Document().Closing);
 }
+
+// The interface thread edits and commits the layer stack while the preview
+// plays it on the player's threads (meant for the ThreadSanitizer run too):
+// the picture follows the last commit, and nothing the hook draws from is
+// shared with the stack being edited.
+TEST(FormEndToEnd, LayersEditedWhileThePreviewPlaysReachThePicture)
+{
+    TempProgramDir program;
+    PromptScope prompts;
+    ClipSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.frames = 250;
+    const QString clip = MakeTestClip(program.path(), QStringLiteral("long.mp4"), spec);
+
+    TForm1 form;
+    form.show();
+    QSignalSpy added(&form.Sources(), &TSourceListPresenter::addingFinished);
+    prompts.prompt().files.enqueue({clip});
+    form.AddFilesClick();
+    ASSERT_TRUE(added.wait(30000));
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("SOUND_button")), Qt::LeftButton);
+    QSignalSpy positions(&form.Player(), &TPreviewPlayer::PositionChanged);
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Play_Button")), Qt::LeftButton);
+    ASSERT_TRUE(positions.wait(10000));
+
+    TessalineDocument& doc = form.Document();
+    auto rectangle = [](TColor colour) {
+        auto shape = std::make_unique<TSignLayer>(stRectangle);
+        shape->Settings.Points = ToFixedPoints(QPolygonF{QPointF(20, 20), QPointF(60, 50)});
+        shape->Settings.LineColor = colour;
+        shape->Settings.LineWidth = 6;
+        return shape;
+    };
+    doc.LayerList.push_back(rectangle(0x0000FF));
+    for (int i = 0; i < 40; ++i) {
+        auto& shape = static_cast<TSignLayer&>(*doc.LayerList[0]);
+        shape.Settings.LineWidth = 2 + i % 5;
+        if (i % 2)
+            doc.LayerList.push_back(rectangle(0xFF0000));
+        else if (doc.LayerList.size() > 1)
+            doc.LayerList.pop_back();
+        doc.CommitLayers();
+        QTest::qWait(5);
+    }
+    while (doc.LayerList.size() > 1)
+        doc.LayerList.pop_back();
+    static_cast<TSignLayer&>(*doc.LayerList[0]).Settings.LineColor = 0x00FF00; // green
+    doc.CommitLayers();
+
+    // A frame drawn after the last commit shows it (frames keep coming: the
+    // clip lasts ten seconds).
+    bool green = false;
+    for (int i = 0; i < 100 && !green; ++i) {
+        positions.wait(200);
+        const QImage shown = form.Player().CurrentPicture();
+        ASSERT_FALSE(shown.isNull());
+        const QRgb edge = shown.pixel(20, 35);
+        green = qGreen(edge) > 200 && qRed(edge) < 60 && qBlue(edge) < 60;
+    }
+    EXPECT_TRUE(green);
+    QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Stop_Button")), Qt::LeftButton);
+    form.close();
+}

@@ -21,9 +21,9 @@
 #include "effects/effect_values.h"
 #include "watermark/layers/layer_list.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct TLayerStackSnapshot {
@@ -41,13 +41,28 @@ TLayerStackSnapshotPtr MakeLayerStackSnapshot(const TLayerList& layers, const TE
 // Drawing copies of a snapshot's layers for one thread.
 TLayerList CloneLayers(const TLayerStackSnapshot& snapshot);
 
-// The latest published snapshot, swapped atomically.
+// The latest published snapshot. Guarded by a mutex rather than
+// std::atomic<shared_ptr>: GCC 12's version of that releases its inner lock
+// after a load with relaxed order, so a publish could overwrite the pointer
+// while a hook still reads it (a data race). The lock is held only to copy
+// or swap the pointer; the snapshot a publish replaces is freed outside it.
 class TLayerStackSnapshotBox {
 public:
     TLayerStackSnapshotBox();
-    void Publish(TLayerStackSnapshotPtr snapshot) { current_.store(std::move(snapshot)); }
-    TLayerStackSnapshotPtr Current() const { return current_.load(); }
+    void Publish(TLayerStackSnapshotPtr snapshot)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            current_.swap(snapshot);
+        }
+    }
+    TLayerStackSnapshotPtr Current() const
+    {
+        std::lock_guard lock(mutex_);
+        return current_;
+    }
 
 private:
-    std::atomic<TLayerStackSnapshotPtr> current_;
+    mutable std::mutex mutex_;
+    TLayerStackSnapshotPtr current_;
 };
