@@ -133,6 +133,15 @@ TEST(OutputOptionsBuilder, ContainerRules)
     TOutputChoices rm = With(Index(FormatItems(), "RM   (*.rm) RealMedia"));
     rm.VideoEncoder = Index(VideoEncoderItems(), "H264");
     EXPECT_EQ(BuildOutputOptions(rm, Source(640, 480)).videoCodec, "rv20");
+    // rv20 refuses sizes that are not multiples of 4: the nearest smaller one.
+    EXPECT_EQ(BuildOutputOptions(rm, Source(640, 480)).frameSize, "") << "a fitting size stays the source's";
+    EXPECT_EQ(BuildOutputOptions(rm, Source(480, 854)).frameSize, "480x852");
+    rm.FrameSize = Index(FrameSizeItems(), "1366x768 - wxga");
+    const OutputOptions wxga = BuildOutputOptions(rm, Source(1280, 720));
+    EXPECT_EQ(wxga.frameSize, "1364x768");
+    EXPECT_TRUE(wxga.videoFilters.isEmpty()) << "1364x768 is within a row of 16:9";
+    rm.FrameSize = Index(FrameSizeItems(), "640x480 - vga");
+    EXPECT_EQ(BuildOutputOptions(rm, Source(480, 854)).videoFilters.join(","), "pad=640:480:184:0:black");
 
     const OutputOptions wmv = BuildOutputOptions(With(Index(FormatItems(), "WMV  (*.wmv) Windows media video")), Source(640, 480));
     EXPECT_EQ(wmv.videoCodec, "wmv2");

@@ -147,6 +147,14 @@ OutputOptions BuildOutputOptions(const TOutputChoices& c, const TSourceFields& s
             o.audioSampleRate = 22050;
     } else if (ext == QLatin1String(".rm")) {
         o.videoCodec = QStringLiteral("rv20");
+        // rv20 takes only sizes in multiples of 4 (a 480x854 phone clip, the
+        // 1366x768 choice): the nearest smaller such size instead of a
+        // refusal; the padding below then fits the picture into it.
+        int w = source.Width, h = source.Height;
+        if (!o.frameSize.isEmpty())
+            ParseFrameSizeText(o.frameSize, &w, &h);
+        if (w >= 4 && h >= 4 && (w % 4 != 0 || h % 4 != 0))
+            o.frameSize = QStringLiteral("%1x%2").arg(w & ~3).arg(h & ~3);
     } else if (ext == QLatin1String(".wmv")) {
         o.videoCodec = QStringLiteral("wmv2");
         o.audioCodec = QStringLiteral("wmav2");
