@@ -7,12 +7,15 @@
 #include "watermark/job/timeline_painter.h"
 #include "watermark/layers/text_layer.h"
 #include "watermark/ui/editor_frame.h"
+#include "watermark/ui/layer_list_delegate.h"
+#include "watermark/ui/layer_list_model.h"
 #include "watermark/ui/time_line.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -182,4 +185,42 @@ TEST_F(FrameTest, TheMainWindowIsPausedAndHiddenWhileTheFrameIsUp)
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(frame.objectName(), "TADD_SIGN_FORM");
     EXPECT_FALSE(Child(frame, "sign_x")->isVisibleTo(&frame));
+}
+
+TEST(LayerListRows, SelectedRowsOfTheEditorsKindAreBlueAndHiddenLayersShowTheStruckEye)
+{
+    TessalineDocument doc;
+    doc.LayerList.push_back(std::make_unique<TTextLayer>(QStringList{QStringLiteral("A rather long first line of text")}));
+    doc.LayerList.push_back(std::make_unique<TTextLayer>(QStringList{QStringLiteral("Hidden")}));
+    doc.LayerList[1]->Visible = false;
+    TLayerListModel model(doc);
+    TLayerListDelegate delegate(doc, LayerText);
+    auto paint = [&](int row, bool selected, int kind) {
+        TLayerListDelegate d(doc, kind);
+        QImage image(300, 46, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 46);
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        option.fontMetrics = QFontMetrics(QFont());
+        d.paint(&p, option, model.index(row));
+        return image;
+    };
+    EXPECT_EQ(delegate.sizeHint({}, model.index(0)).height(), 46);
+    EXPECT_EQ(paint(0, true, LayerText).pixel(2, 2), qRgb(40, 118, 212));
+    EXPECT_EQ(paint(0, true, LayerImage).pixel(2, 2), qRgb(235, 235, 235)); // another kind: not drawn selected
+    EXPECT_EQ(paint(0, false, LayerText).pixel(2, 2), qRgb(235, 235, 235));
+    // The eye: the hidden layer's is struck through in red.
+    auto reds = [](const QImage& image) {
+        int n = 0;
+        for (int y = 10; y < 34; ++y)
+            for (int x = 9; x < 33; ++x)
+                n += qRed(image.pixel(x, y)) > 150 && qGreen(image.pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_EQ(reds(paint(0, false, LayerText)), 0);
+    EXPECT_GT(reds(paint(1, false, LayerText)), 10);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), "A rather long first line of text");
 }

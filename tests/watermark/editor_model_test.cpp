@@ -103,6 +103,22 @@ TEST_F(EditorTest, AFailingSourceIsReported)
     EXPECT_FALSE(m.Activate());
 }
 
+TEST_F(EditorTest, TheBackwardSearchOfATruncatedFileEndsSoon)
+{
+    Open(LayerText, 7200 * Second); // stated two hours, frames for 100 s
+    decoder->decodableUntil = 100 * Second;
+    decoder->seeks.clear();
+    EXPECT_TRUE(model->Seek(3000 * Second));
+    EXPECT_GE(decoder->FrameTime(), 0);
+    EXPECT_LT(decoder->FrameTime(), 100 * Second);
+    EXPECT_LT(decoder->seeks.size(), 200u);
+
+    // A file with no frame at all: the search ends at 0.
+    decoder->decodableUntil = 0;
+    EXPECT_FALSE(model->Seek(10 * Second));
+    EXPECT_EQ(decoder->seeks.back(), 0);
+}
+
 TEST_F(EditorTest, KnobsGiveTheirValuesAndWriteIntoTheCurrentKey)
 {
     doc.LayerList.push_back(Text("Mark", 10, 10));

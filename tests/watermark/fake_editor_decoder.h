@@ -8,6 +8,7 @@
 class FakeEditorDecoder : public TEditorDecoder {
 public:
     int64_t duration = 600000000;
+    int64_t decodableUntil = -1; // ≥ 0: frames from there on fail (a truncated file)
     bool failOpen = false;
     std::vector<int64_t> seeks;
 
@@ -27,7 +28,7 @@ public:
     }
     bool DecodeNextFrame() override
     {
-        if (next * 40000 >= duration) {
+        if (next * 40000 >= duration || (decodableUntil >= 0 && next * 40000 >= decodableUntil)) {
             end = true;
             time = -1;
             return false;

@@ -189,11 +189,17 @@ bool TEditorModel::Seek(int64_t us)
     decoder_->Seek(us);
     bool got = decoder_->DecodeNextFrame();
     if (!got) {
-        // Past the last frame: step back from the end until a frame comes
-        // (at the latest at time 0).
+        // Past the last frame: step back from the end by 10 ms until a frame
+        // comes, at the latest at time 0. A file whose frames stop long
+        // before its stated duration would take hours of 10 ms steps, so
+        // after the first second the step doubles each time.
         int64_t t = doc_.VideoDuration;
+        int64_t step = 10000;
+        int steps = 0;
         while (decoder_->FrameTime() < 0 && t > 0) {
-            t = std::max<int64_t>(0, t - 10000);
+            t = std::max<int64_t>(0, t - step);
+            if (++steps > 100)
+                step *= 2;
             decoder_->Seek(t);
             got = decoder_->DecodeNextFrame();
         }
