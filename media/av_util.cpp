@@ -110,6 +110,25 @@ FifoPtr MakeFifo(AVSampleFormat format, int channels, int samples)
     return FifoPtr(AllocationAllowed() ? av_audio_fifo_alloc(format, channels, samples) : nullptr);
 }
 
+SwrPtr MakeResampler(const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate,
+                     const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, int* error)
+{
+    int ret = AVERROR(ENOMEM);
+    SwrContext* raw = nullptr;
+    if (AllocationAllowed())
+        // FFmpeg 5.1 takes the layouts by non-const pointer but only reads them.
+        ret = swr_alloc_set_opts2(&raw, const_cast<AVChannelLayout*>(&outLayout), outFormat, outRate,
+                                  const_cast<AVChannelLayout*>(&inLayout), inFormat, inRate, 0, nullptr);
+    SwrPtr swr(raw);
+    if (ret >= 0)
+        ret = swr_init(swr.get());
+    if (error)
+        *error = ret < 0 ? ret : 0;
+    if (ret < 0)
+        swr.reset();
+    return swr;
+}
+
 int MakeOutput(const AVOutputFormat* muxer, const char* fileName, OutputPtr* out)
 {
     if (!AllocationAllowed())

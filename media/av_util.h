@@ -175,6 +175,10 @@ PacketPtr MakePacket();
 CodecPtr MakeCodec(const AVCodec* codec);
 GraphPtr MakeGraph();
 FifoPtr MakeFifo(AVSampleFormat format, int channels, int samples);
+// A resampler from one sound format to another, set up and ready; null on
+// failure, with the FFmpeg error in *error when given.
+SwrPtr MakeResampler(const AVChannelLayout& outLayout, AVSampleFormat outFormat, int outRate,
+                     const AVChannelLayout& inLayout, AVSampleFormat inFormat, int inRate, int* error = nullptr);
 // An output context for muxer (file name for the muxer's guesses); a
 // negative FFmpeg error on failure.
 int MakeOutput(const AVOutputFormat* muxer, const char* fileName, OutputPtr* out);

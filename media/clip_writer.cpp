@@ -127,8 +127,8 @@ void AddVideo(Output& o, const ClipSpec& spec, const QString& path)
     const AVCodec* codec = FindEncoder(spec.videoCodec, def);
     if (!codec)
         Fail(QStringLiteral("No video encoder \"%1\"").arg(spec.videoCodec.isEmpty() ? QString::fromUtf8(avcodec_get_name(def)) : spec.videoCodec));
-    o.vst = avformat_new_stream(o.fmt.get(), nullptr);
-    o.venc.reset(avcodec_alloc_context3(codec));
+    o.vst = av::NewStream(o.fmt.get());
+    o.venc = av::MakeCodec(codec);
     if (!o.vst || !o.venc)
         Fail(QStringLiteral("Out of memory"));
     AVCodecContext* c = o.venc.get();
@@ -170,8 +170,8 @@ void AddAudio(Output& o, const ClipSpec& spec)
     const AVCodec* codec = FindEncoder(spec.audioCodec, def);
     if (!codec)
         Fail(QStringLiteral("No audio encoder \"%1\"").arg(spec.audioCodec.isEmpty() ? QString::fromUtf8(avcodec_get_name(def)) : spec.audioCodec));
-    o.ast = avformat_new_stream(o.fmt.get(), nullptr);
-    o.aenc.reset(avcodec_alloc_context3(codec));
+    o.ast = av::NewStream(o.fmt.get());
+    o.aenc = av::MakeCodec(codec);
     if (!o.ast || !o.aenc)
         Fail(QStringLiteral("Out of memory"));
     AVCodecContext* c = o.aenc.get();
@@ -189,11 +189,9 @@ void AddAudio(Output& o, const ClipSpec& spec)
     if (err < 0)
         Fail(QStringLiteral("Can not set audio parameters"), err);
     o.ast->time_base = c->time_base;
-    SwrContext* swr = nullptr;
-    err = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
-                              AV_SAMPLE_FMT_FLT, c->sample_rate, 0, nullptr);
-    o.swr.reset(swr);
-    if (err < 0 || swr_init(swr) < 0)
+    o.swr = av::MakeResampler(c->ch_layout, c->sample_fmt, c->sample_rate, c->ch_layout, AV_SAMPLE_FMT_FLT,
+                              c->sample_rate, &err);
+    if (!o.swr)
         Fail(QStringLiteral("Can not convert samples for the audio encoder"), err);
 }
 
@@ -265,6 +263,8 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
         o.aenc ? av_rescale(spec.frames, int64_t(o.aenc->sample_rate) * spec.frameRateDen, spec.frameRateNum) : 0;
     av::FramePtr vframe = av::MakeFrame();
     av::FramePtr aframe = av::MakeFrame();
+    if (!vframe || !aframe || !o.pkt)
+        Fail(QStringLiteral("Out of memory"));
     QImage picture(spec.width, spec.height, QImage::Format_RGB32);
     int nextVideo = o.venc ? 0 : spec.frames;
     int64_t nextSample = o.aenc ? 0 : totalSamples;

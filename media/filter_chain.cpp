@@ -160,14 +160,11 @@ int FilterChain::Convert(AVFrame* frame, AVFrame* out)
         return 0;
     }
     if (!swr_) {
-        SwrContext* s = nullptr;
-        int ret = swr_alloc_set_opts2(&s, &layout_, AVSampleFormat(format_), sampleRate_, &frame->ch_layout,
-                                      AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-        if (ret < 0 || (ret = swr_init(s)) < 0) {
-            swr_free(&s);
+        int ret = 0;
+        swr_ = av::MakeResampler(layout_, AVSampleFormat(format_), sampleRate_, frame->ch_layout,
+                                 AVSampleFormat(frame->format), frame->sample_rate, &ret);
+        if (!swr_)
             return ret;
-        }
-        swr_.reset(s);
     }
     if (const int ret = av_channel_layout_copy(&out->ch_layout, &layout_); ret < 0)
         return ret;

@@ -5,6 +5,7 @@
 #include "media/input_reader.h"
 #include "media/media_input_check.h"
 #include "media/scaler_picture.h"
+#include "services/log.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -45,6 +46,10 @@ struct MediaDecoder::State {
     bool atEnd = false;
     bool readFailed = false;  // the input could not be read on: no end, an error
     int64_t seekTarget = kNoTarget;
+    // Number of the frame due next (-1: unknown after a seek), and the last
+    // frame passed over as damaged.
+    int64_t nextFrame = 0;
+    MediaError damaged;
 
     // Conversion cache: rebuilt only when the source or target changes.
     av::SwsPtr sws;
@@ -74,6 +79,29 @@ struct MediaDecoder::State {
         frameTime = lastTime = -1;
         demuxDone = atEnd = readFailed = false;
         seekTarget = kNoTarget;
+        nextFrame = 0;
+        damaged = {};
+    }
+
+    // The number of the frame at us, at the stream's frame rate.
+    int64_t FrameNumberAt(int64_t us) const
+    {
+        AVRational rate = av_guess_frame_rate(fmt.get(), fmt->streams[videoIndex], nullptr);
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = AVRational{25, 1};
+        return av_rescale_rnd(us, rate.num, int64_t(rate.den) * AV_TIME_BASE, AV_ROUND_NEAR_INF);
+    }
+
+    // A frame the decoder refused: it is passed over, and remembered.
+    void PassOver(int err)
+    {
+        const QString why = av::ErrorText(err);
+        damaged = MediaError{nextFrame >= 0 ? QStringLiteral("Frame %1 of %2 is damaged").arg(nextFrame).arg(path)
+                                            : QStringLiteral("A frame of %1 is damaged").arg(path),
+                             path, nextFrame, why};
+        LogMessage(damaged.Text());
+        if (nextFrame >= 0)
+            ++nextFrame;
     }
 
     int64_t FrameMicroseconds(const AVFrame* f)
@@ -225,6 +253,8 @@ QString MediaDecoder::FileName() const { return d->fmt ? d->path : QString(); }
 
 MediaError MediaDecoder::Error() const { return d->error; }
 
+MediaError MediaDecoder::DamagedFrame() const { return d->damaged; }
+
 QString MediaDecoder::InfoText() const
 {
     if (!d->fmt)
@@ -312,6 +342,7 @@ MediaError MediaDecoder::Seek(int64_t us)
         return {};
     }
     d->lastTime = -1;
+    d->nextFrame = -1;
     if (!d->reader.Seek(us, d->videoIndex)) {
         // Inputs that cannot seek are read again from the start.
         const QString path = d->path;
@@ -354,6 +385,7 @@ bool MediaDecoder::DecodeNextFrame()
         if (err == 0) {
             const int64_t t = d->FrameMicroseconds(d->frame.get());
             d->lastTime = t;
+            d->nextFrame = d->FrameNumberAt(t) + 1;
             if (d->seekTarget != kNoTarget) {
                 if (t < d->seekTarget) {
                     av_frame_unref(d->frame.get());
@@ -364,6 +396,12 @@ bool MediaDecoder::DecodeNextFrame()
             d->frameValid = true;
             d->frameTime = t;
             return true;
+        }
+        if (err < 0 && err != AVERROR(EAGAIN) && err != AVERROR_EOF) {
+            // A frame the decoder's threads could not decode: the next one may.
+            d->PassOver(err);
+            if (++again < 1000)
+                continue;
         }
         if (err == AVERROR_EOF || d->demuxDone) {
             // Drained (or the decoder gave up after the last packet). After a
@@ -389,8 +427,12 @@ bool MediaDecoder::DecodeNextFrame()
             avcodec_send_packet(dec, nullptr);
             continue;
         }
-        if (d->pkt->stream_index == d->videoIndex)
-            avcodec_send_packet(dec, d->pkt.get());  // a damaged packet is dropped; decoding goes on
+        if (d->pkt->stream_index == d->videoIndex) {
+            // A damaged packet is dropped; decoding goes on.
+            err = avcodec_send_packet(dec, d->pkt.get());
+            if (err < 0 && err != AVERROR(EAGAIN) && err != AVERROR_EOF)
+                d->PassOver(err);
+        }
         av_packet_unref(d->pkt.get());
     }
 }

@@ -85,6 +85,11 @@ public:
     // last one). Always false for a file without video. A flag rather than a
     // record: the end of the file is no failure, and loops read it per frame.
     bool DecodeNextFrame();
+    // The last frame passed over because it could not be decoded since the
+    // file was opened: its number (0 for the file's first frame, counted at
+    // the frame rate; -1 when a seek left it unknown), the path and FFmpeg's
+    // reason. Empty when every frame decoded.
+    MediaError DamagedFrame() const;
     // Time of the last decoded frame in microseconds; negative when there is
     // no valid frame (before the first decode, after a seek, after a failed
     // decode).

@@ -321,11 +321,10 @@ MediaError PictureFilters(const OutputOptions& out, const OptionSource& src, con
                           QStringList* chain)
 {
     CropEdges crop;
-    QString cropError;
-    if (!ParseCropLines(out.extraOptions, &crop, &cropError))
-        return PlanError(out, cropError);
+    if (const MediaError e = ParseCropLines(out.extraOptions, &crop); e.IsError())
+        return PlanError(out, e.message);
     int picW = src.width, picH = src.height;
-    if (crop.any()) {
+    if (crop.Any()) {
         picW = src.width - crop.left - crop.right;
         picH = src.height - crop.top - crop.bottom;
         if (picW < 2 || picH < 2)

@@ -92,7 +92,7 @@ QString OptionLineValue(const QString& lines, const QString& name)
     return {};
 }
 
-bool ParseCropLines(const QString& lines, CropEdges* edges, QString* error)
+MediaError ParseCropLines(const QString& lines, CropEdges* edges)
 {
     CropEdges e;
     const struct {
@@ -105,13 +105,10 @@ bool ParseCropLines(const QString& lines, CropEdges* edges, QString* error)
             continue;
         bool ok = false;
         const int v = text.toInt(&ok);
-        if (!ok || v < 0) {
-            if (error)
-                *error = QStringLiteral("Invalid crop value %1=%2").arg(QLatin1String(item.name), text);
-            return false;
-        }
+        if (!ok || v < 0)
+            return MediaError{QStringLiteral("Invalid crop value %1=%2").arg(QLatin1String(item.name), text), {}, -1, {}};
         *item.value = v;
     }
     *edges = e;
-    return true;
+    return {};
 }

@@ -10,6 +10,8 @@
 // codecs, the source's size, rates and channels).
 //
 // Thread: plain values, copy them freely.
+#include "media/media_error.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -84,10 +86,11 @@ struct CropEdges {
     int bottom = 0;
     int left = 0;
     int right = 0;
-    bool any() const { return top || bottom || left || right; }
+    bool Any() const { return top || bottom || left || right; }
 };
 // Reads "croptop=", "cropbottom=", "cropleft=", "cropright=" lines; other lines
-// are ignored. False (with *error) when a crop value is not a whole number >= 0.
-bool ParseCropLines(const QString& lines, CropEdges* edges, QString* error);
+// are ignored. An error (*edges untouched) when a crop value is not a whole
+// number >= 0.
+MediaError ParseCropLines(const QString& lines, CropEdges* edges);
 // Value of a "name=value" line in an option text ("" when absent).
 QString OptionLineValue(const QString& lines, const QString& name);

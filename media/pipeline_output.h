@@ -37,7 +37,7 @@ public:
     bool SendAudio(AVFrame* frame, AVRational timeBase, QString* error);
     // Writes one copied packet (the input stream's time base; times already
     // counted from the cut start).
-    bool WriteCopy(AVPacket* packet, bool video, QString* error);
+    bool WriteCopy(AVPacket* pkt, bool video, QString* error);
     // Drains the encoders (when flush; the sound encoder only when SendAudio
     // has not drained it already) and writes the trailer.
     bool Finish(bool flush, QString* error);

@@ -84,6 +84,9 @@ struct PipelineRun::State {
     // pictures) and the time of the last packet, for read error messages.
     int64_t framesRead = 0;
     int64_t lastReadUs = 0;
+    // Pictures passed over as damaged, so the next one's number is known.
+    int64_t picturesSkipped = 0;
+    void PassOver(int ret, bool video);
     bool ReadAll(bool* stopped);
     bool Decode(AVCodecContext* dec, AVPacket* pkt, bool video);
     bool FeedVideo(AVFrame* frame);
@@ -312,12 +315,25 @@ bool PipelineRun::State::ReadAll(bool* stopped)
     return toHook.Push(std::move(end)) || !failed;
 }
 
+// A damaged packet or frame is passed over, as the command line does; the
+// log names the picture (counted from the task's first, in decoding order:
+// the decoder's threads hand errors back in that order too).
+void PipelineRun::State::PassOver(int ret, bool video)
+{
+    const int64_t frame = video && plan.video == StreamMode::Encode ? framesRead + picturesSkipped++ : -1;
+    const MediaError e{QStringLiteral("Decoding error in %1").arg(inputs[0].fileName), inputs[0].fileName, frame,
+                       av::ErrorText(ret)};
+    if (e.frame >= 0)
+        LogMessage(QStringLiteral("%1, frame %2 passed over: %3").arg(e.message).arg(e.frame).arg(e.ffmpegText));
+    else
+        LogMessage(QStringLiteral("%1: %2").arg(e.message, e.ffmpegText));
+}
+
 bool PipelineRun::State::Decode(AVCodecContext* dec, AVPacket* pkt, bool video)
 {
     int ret = avcodec_send_packet(dec, pkt);
     if (ret < 0 && ret != AVERROR(EAGAIN) && ret != AVERROR_EOF) {
-        // A damaged packet is passed over, as the command line does.
-        LogMessage(QStringLiteral("Decoding error in %1: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+        PassOver(ret, video);
         return true;
     }
     av::FramePtr frame = av::MakeFrame();
@@ -326,7 +342,7 @@ bool PipelineRun::State::Decode(AVCodecContext* dec, AVPacket* pkt, bool video)
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return true;
         if (ret < 0) {
-            LogMessage(QStringLiteral("Decoding error in %1: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+            PassOver(ret, video);
             return true;
         }
         if (!(video ? FeedVideo(frame.get()) : FeedAudio(frame.get())))

@@ -557,7 +557,7 @@ void PlayerSession::AudioLoop()
     int swrSerial = -1;
     int inRate = 0;
     int inFormat = -1;
-    AVChannelLayout inLayout{};
+    av::ChannelLayout inLayout;
     int64_t nextPts = 0;
     while (!aborted_) {
         int serial = 0;
@@ -600,34 +600,22 @@ void PlayerSession::AudioLoop()
             }
             continue;
         }
-        AVChannelLayout layout{};
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
-        else
-            av_channel_layout_copy(&layout, &frame->ch_layout);
+        // A layout without an order gets the usual one of its channel count.
+        const av::ChannelLayout layout = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                                             ? av::ChannelLayout::Default(frame->ch_layout.nb_channels)
+                                             : av::ChannelLayout(frame->ch_layout);
         // A seek leaves samples in the resampler: start a fresh one.
-        if (!swr || serial != swrSerial || rate != inRate || frame->format != inFormat ||
-            av_channel_layout_compare(&layout, &inLayout) != 0) {
-            AVChannelLayout outLayout{};
-            av_channel_layout_default(&outLayout, audioOut_.Channels());
-            SwrContext* s = nullptr;
-            int ret = swr_alloc_set_opts2(&s, &outLayout, AV_SAMPLE_FMT_S16, audioOut_.SampleRate(), &layout,
-                                          AVSampleFormat(frame->format), rate, 0, nullptr);
-            if (ret >= 0)
-                ret = swr_init(s);
-            swr.reset(s);
-            av_channel_layout_uninit(&outLayout);
-            if (ret < 0) {
-                LogMessage(QStringLiteral("Player: can not convert the sound: %1").arg(av::ErrorText(ret)));
-                swr.reset();
-            }
+        if (!swr || serial != swrSerial || rate != inRate || frame->format != inFormat || !layout.SameAs(inLayout)) {
+            const av::ChannelLayout outLayout = av::ChannelLayout::Default(audioOut_.Channels());
+            swr = av::MakeResampler(outLayout, AV_SAMPLE_FMT_S16, audioOut_.SampleRate(), layout,
+                                    AVSampleFormat(frame->format), rate);
+            if (!swr)
+                LogMessage(QStringLiteral("Player: can not convert the sound"));
             swrSerial = serial;
             inRate = rate;
             inFormat = frame->format;
-            av_channel_layout_uninit(&inLayout);
-            av_channel_layout_copy(&inLayout, &layout);
+            inLayout = layout;
         }
-        av_channel_layout_uninit(&layout);
         if (!swr) {
             av_frame_unref(frame.get());
             continue;
@@ -644,7 +632,6 @@ void PlayerSession::AudioLoop()
         data.resize(size_t(got) * size_t(bytesPerSample));
         audioOut_.Push(std::move(data), pts, serial);
     }
-    av_channel_layout_uninit(&inLayout);
 }
 
 void PlayerSession::CheckEnded(int serial)

@@ -97,8 +97,7 @@ TEST(OptionBuilder, CropCountsAsTheSourceSizeAndWritesItsLines)
     EXPECT_EQ(o.frameSize, QStringLiteral("640x480"));
     EXPECT_EQ(o.padTop + o.padBottom + o.padLeft + o.padRight, 0);
     CropEdges edges;
-    QString error;
-    ASSERT_TRUE(ParseCropLines(o.extraOptions, &edges, &error));
+    ASSERT_TRUE(ParseCropLines(o.extraOptions, &edges).Ok());
     EXPECT_EQ(edges.left, 240);
     EXPECT_EQ(edges.right, 240);
 }

@@ -4,6 +4,8 @@
 // error instead of crashing or going on with a missing object; the
 // AddressSanitizer build shows that nothing allocated before it leaks.
 #include "media/av_util.h"
+#include "media/clip_writer.h"
+#include "media/media_decoder.h"
 #include "media/pipeline_gate.h"
 #include "media/pipeline_run.h"
 #include "media/player_packet_queue.h"
@@ -83,6 +85,54 @@ TEST(AllocationFailures, EveryAllocationOfTheOutputSetUpFailsCleanly)
             EXPECT_GE(points, 6);
         }
     }
+}
+
+// Opening a file to decode it and writing a clip (streams, encoders and the
+// sound resampler) fail the same way: an error naming the file, no clip left
+// half written, nothing leaked.
+TEST(AllocationFailures, DecoderOpenAndClipWriterFailCleanly)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 3;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.mkv"), spec);
+    SeamOff off;
+    int points = 0;
+    for (;; ++points) {
+        ASSERT_LT(points, 1000);
+        MediaDecoder dec;
+        av::FailAllocationForTest(points);
+        const MediaError error = dec.Open(clip);
+        const bool struck = av::AllocationFailedForTest();
+        av::FailAllocationForTest(-1);
+        if (!struck) {
+            EXPECT_TRUE(error.Ok()) << error.Text().toStdString();
+            break;
+        }
+        EXPECT_TRUE(error.IsError()) << "allocation " << points << " failed unnoticed";
+        EXPECT_EQ(error.path, clip);
+        EXPECT_FALSE(dec.IsOpen());
+    }
+    EXPECT_GE(points, 3);  // the input, its packet and frame, the decoder
+
+    const QString out = dir.filePath(QStringLiteral("out.mkv"));
+    for (points = 0;; ++points) {
+        ASSERT_LT(points, 1000);
+        av::FailAllocationForTest(points);
+        const MediaError error = WriteClip(out, spec);
+        const bool struck = av::AllocationFailedForTest();
+        av::FailAllocationForTest(-1);
+        if (!struck) {
+            EXPECT_TRUE(error.Ok()) << error.Text().toStdString();
+            break;
+        }
+        EXPECT_TRUE(error.IsError()) << "allocation " << points << " failed unnoticed";
+        EXPECT_EQ(error.path, out);
+        EXPECT_FALSE(QFile::exists(out)) << "allocation " << points;
+    }
+    EXPECT_GE(points, 5);  // streams, encoders, resampler, packets and frames
 }
 
 TEST(AllocationFailures, PacketQueueDropsWhatItCannotHoldAndFreesTheRest)

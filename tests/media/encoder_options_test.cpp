@@ -44,14 +44,14 @@ TEST(EncoderOptionTexts, SizesAspectsAndCropLines)
     EXPECT_FALSE(ParseAspectText(QStringLiteral("4:0"), &a));
 
     CropEdges e;
-    QString error;
-    ASSERT_TRUE(ParseCropLines(QStringLiteral("croptop=10\r\ncropbottom=20\r\ncropleft=4\r\ncropright=6\r\n"), &e, &error));
+    ASSERT_TRUE(ParseCropLines(QStringLiteral("croptop=10\r\ncropbottom=20\r\ncropleft=4\r\ncropright=6\r\n"), &e).Ok());
     EXPECT_EQ(e.top, 10);
     EXPECT_EQ(e.bottom, 20);
     EXPECT_EQ(e.left, 4);
     EXPECT_EQ(e.right, 6);
-    EXPECT_FALSE(ParseCropLines(QStringLiteral("croptop=-3\r\n"), &e, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("croptop")));
+    const MediaError error = ParseCropLines(QStringLiteral("croptop=-3\r\n"), &e);
+    EXPECT_TRUE(error.message.contains(QStringLiteral("croptop"))) << error.message.toStdString();
+    EXPECT_EQ(e.top, 10);  // untouched
     EXPECT_EQ(OptionLineValue(QStringLiteral("vn=1"), QStringLiteral("vn")), QStringLiteral("1"));
 }
 
