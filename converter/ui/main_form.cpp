@@ -10,8 +10,10 @@
 #include "converter/ui/output_panel.h"
 #include "converter/ui/profile_bar.h"
 #include "converter/ui/profile_menu.h"
+#include "converter/ui/profile_settings_form.h"
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/queue_view.h"
+#include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
 #include "services/log.h"
 #include "services/platform.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -63,6 +66,8 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     connect(this, &TForm_Main::runRequested, this, &TForm_Main::Run);
     merge_ = std::make_unique<TMergePresenter>(doc_);
     connect(this, &TForm_Main::mergeRequested, this, &TForm_Main::Merge);
+    settings_ = new ProfileSettingsPresenter(doc_, *presenter_, this);
+    connect(this, &TForm_Main::advancedRequested, this, &TForm_Main::ProfileSettings);
     // After-done "Exit": the main window closes a second later.
     connect(run_, &TConvertRun::exitProgram, this, [this] { QTimer::singleShot(1000, this, &QWidget::close); });
     menus_ = new MainMenus(this);
@@ -80,6 +85,9 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     auto* settings = Region(central, "SettingsArea", QSize(0, 209), false);
     settings->setMinimumWidth(300);
     settings->setMaximumWidth(QWIDGETSIZE_MAX);
+    auto* settingsLayout = new QVBoxLayout(settings);
+    settingsLayout->setContentsMargins(0, 0, 0, 0);
+    settingsLayout->addWidget(new SettingsListsWidget(*settings_, ProfileSettingsPresenter::View::Panel, settings));
     top->addWidget(settings, 1);
     column->addLayout(top);
 
@@ -377,7 +385,13 @@ void TForm_Main::Run()
         return;
     outputPanel_->RUN_Button->setEnabled(false);
     {
-        TForm_Convert dialog(*run_, this, this);
+        // Not a child of this window: the dialog disables the main window
+        // while it runs, which would disable a child dialog and its
+        // "Finish" with it. The window system still keeps it above.
+        TForm_Convert dialog(*run_, this, nullptr);
+        dialog.winId();
+        if (QWindow* w = dialog.windowHandle())
+            w->setTransientParent(window()->windowHandle());
         CentreOnScreen(&dialog);
         dialog.exec();
     }
@@ -386,6 +400,15 @@ void TForm_Main::Run()
         return;
     }
     UpdateCommands();
+}
+
+void TForm_Main::ProfileSettings()
+{
+    if (!settings_->OpenDialog())
+        return;
+    TForm_ProfileSettings dialog(*settings_, this);
+    connect(&dialog, &TForm_ProfileSettings::saveAsRequested, this, &TForm_Main::SaveProfileAs);
+    dialog.exec();
 }
 
 void TForm_Main::Merge()

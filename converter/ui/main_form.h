@@ -4,10 +4,11 @@
 // the queue with its command buttons, the profile bar, the output folder box
 // and the run button. It owns the program's document and the queue's
 // presenter and only wires them to its panels: the rules live in
-// QueuePresenter, the regions in QueuePanel, OutputPanel, ProfileMenu and
-// MainMenus.
+// QueuePresenter and ProfileSettingsPresenter, the regions in QueuePanel,
+// OutputPanel, SettingsListsWidget, ProfileMenu and MainMenus.
 //
 // Thread: interface thread.
+#include "converter/profile_settings_presenter.h"
 #include "converter/queue_presenter.h"
 #include "converter/quorvane_document.h"
 
@@ -53,6 +54,10 @@ public:
     // "Merge": groups queue files in the modal "Merge" dialog.
     void Merge();
     TMergePresenter& mergePresenter() { return *merge_; }
+    // "Advanced" and "Profile Settings": the modal "Profile settings" dialog
+    // on the first selected entry.
+    void ProfileSettings();
+    ProfileSettingsPresenter& settingsPresenter() { return *settings_; }
     void EditEffect();
     void EditClip();
     void EditCrop();
@@ -98,4 +103,5 @@ private:
     OutputPanel* outputPanel_;
     TConvertRun* run_;
     std::unique_ptr<TMergePresenter> merge_;
+    ProfileSettingsPresenter* settings_;
 };

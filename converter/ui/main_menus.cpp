@@ -36,11 +36,11 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window)
     UncheckAll = Add(edit, "UncheckAll1", QStringLiteral("Uncheck All"));
     edit->addSeparator();
     Information = Add(edit, "Information1", QStringLiteral("Information"));
+    ProfileSettings = Add(edit, "ProfileSettings1", QStringLiteral("Profile Settings"));
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     AddProfile = Add(tools, "AddProfile1", QStringLiteral("Add Profile"));
     SaveProfileAs = Add(tools, "SaveProfileAs1", QStringLiteral("Save profile as..."));
-    ProfileSettings = Add(tools, "ProfileSettings1", QStringLiteral("Profile Settings"));
     tools->addSeparator();
     Effects = Add(tools, "Effects1", QStringLiteral("Effects"));
     Clip = Add(tools, "Clip1", QStringLiteral("Clip"));

@@ -17,6 +17,16 @@ struct CatalogueEntry {
     bool audioEnclist = true;   // an "<AudioEnclist>" line
     bool encoders = true;       // "<AudioEncoder>"/"<VideoEncoder>" lines
     bool normLines = true;      // "<Norm>"/"<Formate>" lines
+    // The choice lists.
+    QString sizeList = QStringLiteral("640*480,320*240");
+    QString frameRateList = QStringLiteral("25 fps");
+    QString videoBitrateList = QStringLiteral("1000 kbps");
+    QString audioBitrateList = QStringLiteral("128 kbps");
+    QString sampleRateList = QStringLiteral("44100 Hz");
+    QString channelsList = QStringLiteral("2 Channels Stereo");
+    QString audioEncoders = QStringLiteral("mp3,ac3");
+    QString videoEncoders;      // empty: an empty "<VideoEnclist/>" line
+    int channels = 2;
 };
 
 inline QByteArray CatalogueEntryText(const CatalogueEntry& e, int id = 1)
@@ -24,14 +34,19 @@ inline QByteArray CatalogueEntryText(const CatalogueEntry& e, int id = 1)
     QString t;
     t += QStringLiteral("<P id=\"%1\" ext=\"%2\" tag=\"mpg1\" icon=\"avi\" cat=\"%3\">\r\n").arg(id).arg(e.ext).arg(e.category);
     t += QStringLiteral("<Name>%1</Name>\r\n<x/>\r\n<Description>%2</Description>\r\n").arg(e.name, e.description);
-    t += QStringLiteral("<S>640*480,320*240</S>\r\n<F>25 fps</F>\r\n<V>1000 kbps</V>\r\n<A>128 kbps</A>\r\n"
-                        "<R>44100 Hz</R>\r\n<C>2 Channels Stereo</C>\r\n");
+    t += QStringLiteral("<S>%1</S>\r\n<F>%2</F>\r\n<V>%3</V>\r\n<A>%4</A>\r\n<R>%5</R>\r\n<C>%6</C>\r\n")
+             .arg(e.sizeList, e.frameRateList, e.videoBitrateList, e.audioBitrateList, e.sampleRateList,
+                  e.channelsList);
     if (e.audioEnclist)
-        t += QStringLiteral("<AudioEnclist>mp3,ac3</AudioEnclist>\r\n");
-    t += QStringLiteral("<VideoEnclist/>\r\n<x/>\r\n");
+        t += QStringLiteral("<AudioEnclist>%1</AudioEnclist>\r\n").arg(e.audioEncoders);
+    if (e.videoEncoders.isEmpty())
+        t += QStringLiteral("<VideoEnclist/>\r\n<x/>\r\n");
+    else
+        t += QStringLiteral("<VideoEnclist>%1</VideoEnclist>\r\n<x/>\r\n").arg(e.videoEncoders);
     t += QStringLiteral("<W>%1</W>\r\n<x/>\r\n<H>%2</H>\r\n<VB>%3</VB>\r\n<FR>%4</FR>\r\n<SR>44100</SR>\r\n<AB>%5</AB>\r\n")
              .arg(e.width).arg(e.height).arg(e.videoBitrate).arg(e.frameRate).arg(e.audioBitrate);
-    t += QStringLiteral("<Ch>2</Ch>\r\n<I>1</I>\r\n<RS>2</RS>\r\n<Z>3</Z>\r\n");
+    t += QStringLiteral("<Ch>%1</Ch>\r\n").arg(e.channels);
+    t += QStringLiteral("<I>1</I>\r\n<RS>2</RS>\r\n<Z>3</Z>\r\n");
     if (e.encoders)
         t += QStringLiteral("<AudioEncoder>mp3</AudioEncoder>\r\n<VideoEncoder/>\r\n");
     if (e.normLines)
