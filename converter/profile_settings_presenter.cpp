@@ -94,22 +94,7 @@ void ProfileSettingsPresenter::Default()
         return;
     TTree& e = doc_.Queue.Row(entry_);
     const TFormat& p = doc_.ProfileCatalogue.at(e.ProfileIndex);
-    // A profile that keeps the source size gives the entry its own size, as
-    // when the profile was applied.
-    e.OutWidth = p.Width == -1 ? e.SourceWidth : p.Width;
-    e.OutHeight = p.Width == -1 ? e.SourceHeight : p.Height;
-    e.VideoBitrate = p.Video_Bitrate;
-    e.FrameRate = p.Frame_Rate;
-    e.SampleRate = p.Sample_Rate;
-    e.AudioBitrate = p.Audio_Bitrate;
-    e.Channels = p.Channels;
-    e.Interpolation = p.Interpolation;
-    e.ResizeStyle = p.ResizeStyle;
-    e.Zoom = p.Zoom;
-    e.AudioEncoder = p.AudioEncoder;
-    e.VideoEncoder = p.VideoEncoder;
-    e.Norm = p.Norm;
-    e.Formate = p.Formate;
+    TakeProfileSettings(e, p);
     Fill(dialog_, entry_);
     dialog_[SettingsList::AspectRatio].current = 0;
     dialog_[SettingsList::Volume].current = 0;

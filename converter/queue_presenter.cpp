@@ -6,6 +6,24 @@
 #include <QFileInfo>
 #include <algorithm>
 
+void TakeProfileSettings(TTree& e, const TFormat& p)
+{
+    e.OutWidth = p.Width == -1 ? e.SourceWidth : p.Width;
+    e.OutHeight = p.Width == -1 ? e.SourceHeight : p.Height;
+    e.VideoBitrate = p.Video_Bitrate;
+    e.FrameRate = p.Frame_Rate;
+    e.SampleRate = p.Sample_Rate;
+    e.AudioBitrate = p.Audio_Bitrate;
+    e.Channels = p.Channels;
+    e.Interpolation = p.Interpolation;
+    e.ResizeStyle = p.ResizeStyle;
+    e.Zoom = p.Zoom;
+    e.AudioEncoder = p.AudioEncoder;
+    e.VideoEncoder = p.VideoEncoder;
+    e.Norm = p.Norm;
+    e.Formate = p.Formate;
+}
+
 QueuePresenter::QueuePresenter(QuorvaneDocument& doc, QueueProber& prober, const QString& setupPath,
                                const QString& userPath, QObject* parent)
     : QObject(parent), doc_(doc), prober_(prober), setup_(setupPath), userPath_(userPath)
@@ -140,20 +158,7 @@ int QueuePresenter::ApplyProfile(int index)
         e.ProfileName = p.Name;
         e.FormatTag = p.FormatTag;
         e.FileExt = p.FileExt;
-        e.OutWidth = p.Width == -1 ? e.SourceWidth : p.Width;
-        e.OutHeight = p.Width == -1 ? e.SourceHeight : p.Height;
-        e.VideoBitrate = p.Video_Bitrate;
-        e.FrameRate = p.Frame_Rate;
-        e.SampleRate = p.Sample_Rate;
-        e.AudioBitrate = p.Audio_Bitrate;
-        e.Channels = p.Channels;
-        e.Interpolation = p.Interpolation;
-        e.ResizeStyle = p.ResizeStyle;
-        e.Zoom = p.Zoom;
-        e.AudioEncoder = p.AudioEncoder;
-        e.VideoEncoder = p.VideoEncoder;
-        e.Norm = p.Norm;
-        e.Formate = p.Formate;
+        TakeProfileSettings(e, p);
         e.EstimatedSize = EstimateSize(e.Duration, p.Audio_Bitrate, p.Video_Bitrate);
         e.State = QStringLiteral("Ready");
         doc_.Queue.EntryChanged(entry);

@@ -45,6 +45,11 @@ struct QueuePopupCommands {
     bool operator==(const QueuePopupCommands&) const = default;
 };
 
+// Gives an entry the output settings of profile p (size, rates, encoders,
+// norm, container settings); a profile that keeps the source size gives the
+// entry its own size. Used when a profile is applied and by "Default".
+void TakeProfileSettings(TTree& e, const TFormat& p);
+
 class QueuePresenter : public QObject {
     Q_OBJECT
 public:
