@@ -525,6 +525,25 @@ void TEditorModel::MoveDown()
     Redraw();
 }
 
+void TEditorModel::InsertLayer(std::unique_ptr<TLayer> layer)
+{
+    if (!layer)
+        return;
+    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
+    doc_.CurrentLayer = 0;
+    view_.ListVisible = true;
+    emit listChanged();
+    SelectRow(0);
+    Redraw();
+}
+
+void TEditorModel::ShowSize(int widthPct, int heightPct)
+{
+    view_.WidthPct = widthPct;
+    view_.HeightPct = heightPct;
+    Changed();
+}
+
 void TEditorModel::SetFrozen(bool frozen)
 {
     view_.Frozen = frozen;

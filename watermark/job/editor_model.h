@@ -126,6 +126,12 @@ public:
     void MoveUp();
     void MoveDown();
     void SetFrozen(bool frozen);
+    // A new layer from the kind's add button: inserted at index 0 and
+    // selected, the list shown, the timeline painted, the preview redrawn.
+    void InsertLayer(std::unique_ptr<TLayer> layer);
+    // The size values a kind's panel changed (image editor: WIDTH_JD and
+    // HEIGHT_JD), kept in the view so that key loads compare with them.
+    void ShowSize(int widthPct, int heightPct);
 
     // Moving a layer on the preview; points in frame pixels.
     void PreviewDown(QPoint p);

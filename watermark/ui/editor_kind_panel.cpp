@@ -1,5 +1,7 @@
 #include "watermark/ui/editor_kind_panel.h"
 
+#include "watermark/ui/image_editor_panel.h"
+
 // One case per kind: each kind's panel lives in its own file pair.
 TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& knobs, int kind, QWidget* parent)
 {
@@ -10,7 +12,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     case 0: // text
         return nullptr;
     case 1: // image
-        return nullptr;
+        return new TImageEditorPanel(model, knobs, parent);
     case 2: // shape
         return nullptr;
     default:

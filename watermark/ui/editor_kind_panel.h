@@ -20,6 +20,9 @@ public:
     virtual void ShowView() = 0;
     // The dialog has activated its model on the current source.
     virtual void Activated() {}
+    // Where the frame puts its layer list beside this panel, in dialog
+    // pixels; null for the frame's own place.
+    virtual QRect ListGeometry() const { return {}; }
 };
 
 // The panel of a kind (0 text, 1 image, 2 shape), or null for a kind that
