@@ -525,18 +525,6 @@ void TEditorModel::MoveDown()
     Redraw();
 }
 
-void TEditorModel::InsertLayer(std::unique_ptr<TLayer> layer)
-{
-    if (!layer)
-        return;
-    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
-    doc_.CurrentLayer = 0;
-    view_.ListVisible = true;
-    emit listChanged();
-    SelectRow(0);
-    Redraw();
-}
-
 void TEditorModel::ShowSize(int widthPct, int heightPct)
 {
     view_.WidthPct = widthPct;
@@ -548,6 +536,33 @@ void TEditorModel::SetFrozen(bool frozen)
 {
     view_.Frozen = frozen;
     Changed();
+}
+
+void TEditorModel::InsertLayer(std::unique_ptr<TLayer> layer)
+{
+    if (!layer)
+        return;
+    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
+    view_.ListVisible = true;
+    emit listChanged();
+    SelectRow(0);
+}
+
+void TEditorModel::RemoveLayer(int index)
+{
+    if (index < 0 || index >= Rows())
+        return;
+    ReleaseLayer(doc_.LayerList, index);
+    emit listChanged();
+    if (Rows() > 0) {
+        SelectRow(0);
+    } else {
+        doc_.CurrentLayer = -1;
+        view_.SelectedRow = -1;
+        timeline_.Paint();
+        emit timelineChanged();
+        Changed();
+    }
 }
 
 // ---- the preview's mouse --------------------------------------------------

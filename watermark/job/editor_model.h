@@ -126,9 +126,12 @@ public:
     void MoveUp();
     void MoveDown();
     void SetFrozen(bool frozen);
-    // A new layer from the kind's add button: inserted at index 0 and
-    // selected, the list shown, the timeline painted, the preview redrawn.
+    // A new layer of the editor's kind at index 0 (the top), selected; the
+    // list shows.
     void InsertLayer(std::unique_ptr<TLayer> layer);
+    // Releases layer `index`; then row 0 is selected, or none when the list
+    // is empty.
+    void RemoveLayer(int index);
     // The size values a kind's panel changed (image editor: WIDTH_JD and
     // HEIGHT_JD), kept in the view so that key loads compare with them.
     void ShowSize(int widthPct, int heightPct);

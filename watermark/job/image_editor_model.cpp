@@ -126,6 +126,7 @@ void TImageEditorModel::AddLayer()
     s.ScaledWidth = layer->Picture.width();
     s.ScaledHeight = layer->Picture.height();
     editor_.InsertLayer(std::move(layer));
+    editor_.Redraw();
 }
 
 void TImageEditorModel::Browsed(const QString& previousPath)

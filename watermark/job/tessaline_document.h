@@ -49,6 +49,8 @@ public:
     TTimelineState Timeline;       // the editors' timeline: scale, cursor, key buttons
     TPendingPicture Pending;       // the picture new picture layers are made from
 
+    bool ShapeHintShown = false;   // the shape editor's drawing instructions were shown this run
+
     bool Closing = false;          // the main window is closing: paint and edit nothing
 
     QString LastOutputFile;        // the last file a run wrote (empty: none yet)

@@ -20,6 +20,9 @@ public:
     virtual void ShowView() = 0;
     // The dialog has activated its model on the current source.
     virtual void Activated() {}
+    // The dialog is closing, before the model stops playback and commits
+    // the layers: finish what the panel has under way.
+    virtual void Closing() {}
     // Where the frame puts its layer list beside this panel, in dialog
     // pixels; null for the frame's own place.
     virtual QRect ListGeometry() const { return {}; }
