@@ -68,14 +68,23 @@ QPainterPath TextPath(const QString& text, const QFont& font, QPointF centre)
     return p.translated(centre - b.center());
 }
 
+// White text with a dark edge: it reads on light and dark video alike.
+void OutlinedText(QPainter& p, const QPainterPath& text)
+{
+    p.setPen(QPen(QColor(0, 0, 0, 180), 3));
+    p.setBrush(Qt::white);
+    p.drawPath(text);
+}
+
 // A rubber stamp: a rounded double border and the word, turned a little.
 QImage Stamp(const QString& word, QColor c, double angle, int px)
 {
     const QFont f = Font(px);
     const QRectF tb = TextPath(word, f, {0, 0}).boundingRect();
     const int w = int(tb.width()) + 60, h = int(tb.height()) + 44;
-    const int side = int(std::hypot(w, h)) + 4;
-    QImage img = Canvas(side, int(side * 0.6));
+    // A canvas just large enough for the turned stamp.
+    const double a = qDegreesToRadians(std::abs(angle));
+    QImage img = Canvas(int(w * std::cos(a) + h * std::sin(a)) + 8, int(w * std::sin(a) + h * std::cos(a)) + 8);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(img.width() / 2.0, img.height() / 2.0);
@@ -177,9 +186,15 @@ void Protection()
     Save("Protection", "confidential.png", Stamp(QStringLiteral("CONFIDENTIAL"), QColor(180, 0, 40), -10, 30));
     Save("Protection", "do_not_copy.png", Stamp(QStringLiteral("DO NOT COPY"), QColor(60, 60, 60), 0, 30));
     Save("Protection", "copyright.png", Draw(128, [](QPainter& p, double s) {
-        p.setPen(QPen(QColor(255, 255, 255, 210), 8));
-        p.drawEllipse(QRectF(8, 8, s - 16, s - 16));
-        p.fillPath(TextPath(QStringLiteral("C"), Font(78), {s / 2, s / 2}), QColor(255, 255, 255, 210));
+        // White with a dark edge, so it reads on light and dark video alike.
+        QPainterPath ring;
+        ring.addEllipse(QRectF(6, 6, s - 12, s - 12));
+        ring.addEllipse(QRectF(16, 16, s - 32, s - 32));
+        const QPainterPath c = TextPath(QStringLiteral("C"), Font(72), {s / 2, s / 2});
+        p.setPen(QPen(QColor(0, 0, 0, 160), 3));
+        p.setBrush(QColor(255, 255, 255, 220));
+        p.drawPath(ring);
+        p.drawPath(c);
     }));
     Save("Protection", "preview_only.png", Stamp(QStringLiteral("PREVIEW ONLY"), QColor(230, 120, 0), 8, 28));
 }
@@ -338,12 +353,14 @@ QImage FrameBorder(int w, int h, QColor c, int width, double radius)
 void Feature()
 {
     Save("Feature", "corners.png", Draw(200, [](QPainter& p, double s) {
-        p.setPen(QPen(QColor(255, 255, 255, 230), 8, Qt::SolidLine, Qt::SquareCap));
-        const double a = 6, l = 46;
-        for (QPointF c : {QPointF(a, a), QPointF(s - a, a), QPointF(s - a, s - a), QPointF(a, s - a)}) {
-            const double dx = c.x() < s / 2 ? l : -l, dy = c.y() < s / 2 ? l : -l;
-            p.drawLine(c, c + QPointF(dx, 0));
-            p.drawLine(c, c + QPointF(0, dy));
+        const double a = 8, l = 46;
+        for (const auto& [colour, width] : {std::pair{QColor(0, 0, 0, 150), 12}, std::pair{QColor(255, 255, 255, 235), 7}}) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap));
+            for (QPointF c : {QPointF(a, a), QPointF(s - a, a), QPointF(s - a, s - a), QPointF(a, s - a)}) {
+                const double dx = c.x() < s / 2 ? l : -l, dy = c.y() < s / 2 ? l : -l;
+                p.drawLine(c, c + QPointF(dx, 0));
+                p.drawLine(c, c + QPointF(0, dy));
+            }
         }
     }));
     Save("Feature", "corner_ribbon.png", Draw(160, [](QPainter& p, double s) {
@@ -360,7 +377,15 @@ void Feature()
         p.fillPath(TextPath(QStringLiteral("NEW"), Font(22), {0, 0}), Qt::white);
         p.restore();
     }));
-    Save("Feature", "frame_white.png", FrameBorder(320, 240, QColor(255, 255, 255, 230), 12, 18));
+    Save("Feature", "frame_white.png", [] {
+        QImage img = FrameBorder(320, 240, QColor(0, 0, 0, 140), 16, 18);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setPen(QPen(QColor(255, 255, 255, 235), 10));
+        p.drawRoundedRect(QRectF(9, 9, 302, 222), 16, 16);
+        return img;
+    }());
     Save("Feature", "frame_gold.png", [] {
         QImage img = FrameBorder(320, 240, QColor(212, 170, 60), 14, 4);
         QPainter p(&img);
@@ -416,7 +441,7 @@ void Digital()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(230, 20, 20));
         p.drawEllipse(QPointF(s * 0.2, s / 2), s * 0.1, s * 0.1);
-        p.fillPath(TextPath(QStringLiteral("REC"), Font(40), {s * 0.62, s / 2}), Qt::white);
+        OutlinedText(p, TextPath(QStringLiteral("REC"), Font(40), {s * 0.62, s / 2}));
     }));
 }
 
@@ -552,7 +577,7 @@ void Animated()
                     p.setBrush(QColor(230, 0, 0));
                     p.drawEllipse(QPointF(s * 0.2, s / 2), s * 0.1, s * 0.1);
                 }
-                p.fillPath(TextPath(QStringLiteral("REC"), Font(28), {s * 0.62, s / 2}), Qt::white);
+                OutlinedText(p, TextPath(QStringLiteral("REC"), Font(28), {s * 0.62, s / 2}));
             }),
             50);
     SaveGif("star_spin.gif", Frames(16, 96, [](QPainter& p, double s, double t) {

@@ -195,13 +195,13 @@ TEST_F(LibraryTest, DeleteAsksFirst)
     ASSERT_TRUE(library.ShowCategory(5));
     library.ClickAt(80);
     prompts.prompt().answers.enqueue(PromptAnswer::No);
-    EXPECT_EQ(library.DeleteSelected(), QString());
+    EXPECT_EQ(library.DeleteSelected(nullptr), QString());
     EXPECT_EQ(Names().size(), 2);
     ASSERT_EQ(prompts.prompt().asked.size(), 1);
     EXPECT_EQ(prompts.prompt().asked[0].text, "Are you sure delete the image watermark?");
     EXPECT_EQ(prompts.prompt().asked[0].caption, "Tips");
     prompts.prompt().answers.enqueue(PromptAnswer::Yes);
-    EXPECT_EQ(library.DeleteSelected(), QString());
+    EXPECT_EQ(library.DeleteSelected(nullptr), QString());
     EXPECT_EQ(Names(), QStringList{"a.png"});
     EXPECT_FALSE(QFile::exists(dir.file("Example/Icon/b.png")));
     EXPECT_EQ(library.LibrarySel(), 0);

@@ -240,11 +240,11 @@ QString TWatermarkLibrary::LoadPicture(const QString& chosen)
     return {};
 }
 
-QString TWatermarkLibrary::DeleteSelected()
+QString TWatermarkLibrary::DeleteSelected(QWidget* parent)
 {
     if (sel_ < 0 || sel_ >= files_.size())
         return {};
-    if (CurrentPrompt().Message(nullptr, QStringLiteral("Are you sure delete the image watermark?"),
+    if (CurrentPrompt().Message(parent, QStringLiteral("Are you sure delete the image watermark?"),
                                 QStringLiteral("Tips"), PromptButtons::YesNo, PromptIcon::Warning) != PromptAnswer::Yes)
         return {};
     const QString file = files_[sel_];

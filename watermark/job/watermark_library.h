@@ -22,6 +22,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class TWatermarkLibrary : public QObject {
     Q_OBJECT
 public:
@@ -83,9 +85,12 @@ public:
     // The name a picture with extension ext (".png") gets in a folder
     // holding `listed` files: the next free two-digit number.
     static QString NextName(const QString& folder, int listed, const QString& ext);
-    // del_button: asks "Are you sure delete the image watermark?" and
-    // deletes the selected picture. Empty, or the message when it could not.
-    QString DeleteSelected();
+    // del_button: asks "Are you sure delete the image watermark?" over
+    // `parent` (the dialog: a question without a window would end the
+    // program when it closes, the main window being hidden while an editor
+    // is up) and deletes the selected picture. Empty, or the message when
+    // it could not.
+    QString DeleteSelected(QWidget* parent);
 
 signals:
     void listed();           // the listing changed: strip, thumbnails, selection

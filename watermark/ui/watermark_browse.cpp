@@ -41,6 +41,7 @@ Twatermark_browse::Twatermark_browse(TPendingPicture& pending, QWidget* parent)
         auto* b = new QPushButton(QString::fromLatin1(kCaptions[k]), this);
         b->setObjectName(QStringLiteral("YCLButton%1").arg(k));
         b->setFont(small);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 1px 2px; min-width: 0px; }"));
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(x, 4, widths[k] + spare, 26);
         x += widths[k] + spare + 2;
@@ -145,7 +146,7 @@ void Twatermark_browse::LoadClick()
 void Twatermark_browse::DeleteClick()
 {
     const int scroll = scroll_->horizontalScrollBar()->value();
-    const QString problem = library_.DeleteSelected();
+    const QString problem = library_.DeleteSelected(this);
     if (!problem.isEmpty())
         ShowTips(this, problem);
     scroll_->horizontalScrollBar()->setValue(scroll);
