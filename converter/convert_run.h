@@ -65,6 +65,10 @@ class TConvertRun : public QObject {
     Q_OBJECT
 public:
     static QString NoOutputMessage();
+    // The encoder, a filter or the container refused the settings of entry
+    // name (the output folder itself takes files): what failed, and the hint
+    // to change the settings rather than the folder.
+    static QString RefusedSettingsMessage(const QString& name, const QString& reason);
     static QString TaskErrorMessage();
     static QString StopQuestion();
     static QString MergeErrorMessage();
@@ -149,6 +153,9 @@ private:
     void ShowRunning(bool running);
     QString OutputOf(int task) const;
     void Warn(const QString& text);
+    // The set-up of entry name's output failed with error: the folder's
+    // message when the output folder takes no file, else what was refused.
+    void WarnOutputFailed(const QString& name, const MediaError& error);
 
     QuorvaneDocument& doc_;
     Platform& platform_;
@@ -166,6 +173,7 @@ private:
     std::vector<bool> groupFailed_;
     std::shared_ptr<HookState> hook_;
     QString lastOutput_;
+    MediaError outputError_;  // why the last output set-up failed
     bool running_ = false;
     bool started_ = false;
     bool joinPhase_ = false;
