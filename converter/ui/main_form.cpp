@@ -81,25 +81,25 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true));
-    auto* settings = Region(central, "SettingsArea", QSize(0, 209), false);
-    settings->setMinimumWidth(300);
-    settings->setMaximumWidth(QWIDGETSIZE_MAX);
+    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true), 0, Qt::AlignTop);
+    // The preview stands at the top left, the queue beside it and the
+    // selected entry's settings below the queue.
+    queuePanel_ = new QueuePanel(*presenter_, central);
+    top->addWidget(queuePanel_, 1);
+    column->addLayout(top, 1);
+    auto* settings = Region(central, "SettingsArea", QSize(0, 0), false);
+    settings->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     auto* settingsLayout = new QVBoxLayout(settings);
     settingsLayout->setContentsMargins(0, 0, 0, 0);
     settingsLayout->addWidget(new SettingsListsWidget(*settings_, ProfileSettingsPresenter::View::Panel, settings));
-    top->addWidget(settings, 1);
-    column->addLayout(top);
-
-    queuePanel_ = new QueuePanel(*presenter_, central);
-    column->addWidget(queuePanel_, 1);
+    column->addWidget(settings);
     outputPanel_ = new OutputPanel(presenter_->setup(), central);
     outputPanel_->SetLastOutputSource([this] { return run_->LastOutput(); });
     column->addWidget(outputPanel_);
 
     WireMenus();
     WireQueue();
-    resize(900, 700);
+    resize(1080, 720);
     UpdateCommands();
 }
 

@@ -5,6 +5,8 @@
 #include "converter/ui/main_form.h"
 #include "converter/ui/output_panel.h"
 #include "converter/ui/profile_settings_form.h"
+#include "converter/ui/queue_panel.h"
+#include "converter/ui/queue_view.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
 #include "services/ini_file.h"
@@ -95,6 +97,15 @@ TEST_F(SettingsFormFixture, PanelListsCarryTheirNamesAndChangeTheEntry)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_FALSE(Combo(form.get(), "Norm")->isVisible());
+    // The panel stands below the queue, across its width.
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* tree = form->queuePanel().tree();
+    const QRect treeRect(tree->mapTo(form.get(), QPoint(0, 0)), tree->size());
+    const QRect panelRect(panel->mapTo(form.get(), QPoint(0, 0)), panel->size());
+    EXPECT_GE(panelRect.top(), treeRect.bottom());
+    EXPECT_LE(panelRect.left(), treeRect.left());
+    EXPECT_GE(panelRect.right(), treeRect.right());
 
     Add({"/v/a.avi"});
     QComboBox* bitrate = Combo(form.get(), "audio_quality");
