@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class IniFile;
 class Platform;
 class QWidget;
 
@@ -60,6 +61,12 @@ struct TRunSettings {
     int AfterDone = 0;     // the "After Done" choice, 0 … 5
     QString OverlayClip;   // "data/oldfilm.dat" beside the program
 };
+
+// The run's preferences from "Setup.ini" section "Setup" ("ClipMode",
+// "ThreadMode", "Sound", "SoundFile") and the files beside the program in
+// programFolder; the output folder and the after-done choice are the main
+// window's.
+TRunSettings ReadRunSettings(IniFile& setup, const QString& programFolder);
 
 class TConvertRun : public QObject {
     Q_OBJECT
