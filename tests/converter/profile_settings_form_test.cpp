@@ -128,6 +128,7 @@ TEST_F(SettingsFormFixture, PanelListsCarryTheirNamesAndChangeTheEntry)
         EXPECT_EQ(Combo(form.get(), video)->count(), 0) << video;
         EXPECT_FALSE(Combo(form.get(), video)->isEnabled()) << video;
     }
+    EXPECT_FALSE(Combo(form.get(), "AspectRatio")->isEnabled());  // no picture to shape
     EXPECT_TRUE(Combo(form.get(), "audio_quality")->isEnabled());
 }
 
