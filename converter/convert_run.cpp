@@ -169,7 +169,8 @@ bool TConvertRun::Run(const TRunSettings& settings)
     view_ = TConvertView();
     emit changed();
 
-    if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
+    if (const MediaError e = EffectContext().OpenOverlayClip(settings_.OverlayClip); e.IsError()) {
+        LogMessage(e.Text());
         Warn(MissingFilesMessage());
         return abandon();
     }
