@@ -14,6 +14,15 @@ int Bounded(double value)
     return std::clamp(RoundHalfEvenInt(value), 1, 1000);
 }
 
+// A filled outline is taken by its inside too: that is where a user reaches
+// for a filled rectangle, not its thin border.
+bool InsideFilled(const TSignLayer& s, QPoint p)
+{
+    const bool closed = s.ShapeType == stRectangle || s.ShapeType == stEllipse ||
+                        (s.ShapeType == stLine && s.Settings.Closed);
+    return closed && s.Settings.Filled && s.Outline().containsPoint(QPointF(p), Qt::WindingFill);
+}
+
 bool Near(const TFixedPoint& point, QPoint p, int tolerance)
 {
     const QPointF q = FromFixedPoint(point);
@@ -454,7 +463,7 @@ int TShapeEditorModel::ShapeAt(QPoint p) const
         const auto* s = dynamic_cast<const TSignLayer*>(doc.LayerList[i].get());
         if (!s || !s->Visible || (frozen && i != doc.CurrentLayer))
             continue;
-        if (HitTest(*s, QPointF(p)))
+        if (HitTest(*s, QPointF(p)) || InsideFilled(*s, p))
             return i;
     }
     return -1;

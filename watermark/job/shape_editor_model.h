@@ -112,7 +112,8 @@ public:
     void MouseUp(Qt::MouseButton button) override;
 
     // The shape a click at p selects (−1 none): visible, not frozen out,
-    // hit within 5 pixels of its outline, searched from the top.
+    // hit within 5 pixels of its outline (or inside it when filled),
+    // searched from the top.
     int ShapeAt(QPoint p) const;
 
 signals:
