@@ -466,9 +466,21 @@ void TEditorModel::SelectRow(int row)
     if (TLayer* layer = Selected())
         LoadValues(TLayerKeys(layer).Settings(), KeyPosition | KeyOpacity | KeyRotation | KeySize | KeyTile);
     flags_.Updating = false;
+    emit rowSelected();
     timeline_.Paint();
     emit timelineChanged();
     Changed();
+}
+
+void TEditorModel::AddLayer(std::unique_ptr<TLayer> layer)
+{
+    if (!layer || doc_.Closing)
+        return;
+    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
+    view_.ListVisible = true;
+    emit listChanged();
+    SelectRow(0);
+    Redraw();
 }
 
 void TEditorModel::ToggleVisible(int row)

@@ -120,6 +120,8 @@ public:
 
     // Layer list.
     int Rows() const { return static_cast<int>(doc_.LayerList.size()); }
+    // A new layer goes on top (index 0); the list shows and selects it.
+    void AddLayer(std::unique_ptr<TLayer> layer);
     void SelectRow(int row);
     void ToggleVisible(int row);
     void DeleteLayer();
@@ -149,6 +151,9 @@ signals:
     void previewChanged();
     void timelineChanged();
     void listChanged();
+    // A row was selected and the common controls loaded; the kind's own
+    // panel loads its controls from the layer now.
+    void rowSelected();
 
 private:
     TLayer* Selected() const { return timeline_.Selected(); }
