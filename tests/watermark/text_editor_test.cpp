@@ -304,8 +304,11 @@ TEST(TextFontRules, TheSizeBoxTakesDigitsAndTheFamiliesAreSorted)
     EXPECT_EQ(TTextFontModel::SizeOf(QString(), 20), 20);
     EXPECT_EQ(TTextFontModel::SizeOf(QStringLiteral("99999999999"), 20), 20);
     EXPECT_EQ(TTextFontModel::SizeItems().size(), 19);
-    const QStringList families = TTextFontModel::Families();
+    QStringList families = TTextFontModel::Families();
     EXPECT_TRUE(families.contains("Arial"));
+    EXPECT_TRUE(families.contains("DejaVu Sans"));
+    EXPECT_EQ(families.filter(QStringLiteral("[")), QStringList()); // no foundry twins
+    EXPECT_EQ(families.removeDuplicates(), 0);
     for (qsizetype i = 1; i < families.size(); ++i)
         EXPECT_LE(families[i - 1].compare(families[i], Qt::CaseInsensitive), 0) << families[i].toStdString();
 }

@@ -10,9 +10,21 @@ TTextFontModel::TTextFontModel(TTextEditorModel& text, QObject* parent) : QObjec
 
 QStringList TTextFontModel::Families()
 {
+    // fontconfig's generic names stand for some installed face, not one of
+    // their own.
+    static const QStringList generic = {QStringLiteral("Sans Serif"), QStringLiteral("Serif"),
+                                        QStringLiteral("Monospace"), QStringLiteral("Sans"),
+                                        QStringLiteral("Mono"), QStringLiteral("System-ui")};
     QStringList families;
-    for (const QString& f : QFontDatabase::families()) {
-        if (!QFontDatabase::isPrivateFamily(f) && !families.contains(f))
+    for (QString f : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(f))
+            continue;
+        // A family made by two foundries comes as "Name [Foundry]" twice;
+        // the name alone finds it, and is what a layer stores.
+        const qsizetype bracket = f.indexOf(QLatin1String(" ["));
+        if (bracket > 0 && f.endsWith(QLatin1Char(']')))
+            f.truncate(bracket);
+        if (!generic.contains(f, Qt::CaseInsensitive) && !families.contains(f))
             families << f;
     }
     // Layers name "Arial" by default; where it is not installed under that

@@ -54,6 +54,7 @@ TTextEditorPanel::TTextEditorPanel(TEditorModel& editor, TEditorKnobPanel& knobs
         b->setObjectName(QStringLiteral("YCLButton%1").arg(i + 1));
         b->setToolTip(QString::fromLatin1(kPresetTips[i]));
         b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; font-size: 15px; }"));
         b->setGeometry(280 + (i % 3) * 35, 4 + (i / 3) * 24, 33, 22);
         connect(b, &QPushButton::clicked, this, [this, i] { model_->Preset(i + 1); });
     }
@@ -157,5 +158,9 @@ void TTextEditorPanel::OpenFontDialog()
 {
     // Playback stops for the dialog and stays stopped after it.
     model_->Editor().Pause();
+    // Over the settings column, so the preview stays in sight while the
+    // dialog is up.
+    if (QWidget* frame = window(); frame && frame != this)
+        font_->move(frame->mapToGlobal(QPoint(frame->width() - font_->width() - 8, 8)));
     font_->exec();
 }

@@ -53,6 +53,10 @@ TTEXT_setup_Form::TTEXT_setup_Form(TTextFontModel& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Font"));
     setModal(true);
     setFixedSize(338, 407);
+    // Small buttons show their letter, and a toggle that is down shows it.
+    setStyleSheet(QStringLiteral(
+        "QPushButton { padding: 2px; }"
+        "QPushButton:checked { background: rgb(190,212,240); border-color: rgb(40,118,212); }"));
 
     auto group = [this](const char* name, const QString& title, QRect geometry) {
         auto* g = new QGroupBox(title, this);
