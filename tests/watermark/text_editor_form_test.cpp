@@ -54,7 +54,7 @@ struct TextFormTest : ::testing::Test {
     {
         auto d = std::make_unique<FakeEditorDecoder>();
         d->duration = 20 * Second;
-        d->size = {320, 240};
+        d->frameSize = {320, 240};
         frame = std::make_unique<TEditorFrame>(doc, LayerText, std::move(d));
         frame->show();
         QSignalSpy views(&frame->Model(), &TEditorModel::viewChanged);

@@ -39,7 +39,7 @@ struct TextEditorTest : ::testing::Test {
         doc.CurrentSource = 0;
         auto d = std::make_unique<FakeEditorDecoder>();
         d->duration = item.Duration;
-        d->size = frame;
+        d->frameSize = frame;
         editor = std::make_unique<TEditorModel>(doc, LayerText, std::move(d));
         text = std::make_unique<TTextEditorModel>(*editor);
         ASSERT_TRUE(editor->Activate());

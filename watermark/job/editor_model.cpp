@@ -472,17 +472,6 @@ void TEditorModel::SelectRow(int row)
     Changed();
 }
 
-void TEditorModel::AddLayer(std::unique_ptr<TLayer> layer)
-{
-    if (!layer || doc_.Closing)
-        return;
-    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
-    view_.ListVisible = true;
-    emit listChanged();
-    SelectRow(0);
-    Redraw();
-}
-
 void TEditorModel::ToggleVisible(int row)
 {
     if (row < 0 || row >= Rows())
@@ -541,6 +530,33 @@ void TEditorModel::SetFrozen(bool frozen)
 {
     view_.Frozen = frozen;
     Changed();
+}
+
+void TEditorModel::InsertLayer(std::unique_ptr<TLayer> layer)
+{
+    if (!layer)
+        return;
+    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
+    view_.ListVisible = true;
+    emit listChanged();
+    SelectRow(0);
+}
+
+void TEditorModel::RemoveLayer(int index)
+{
+    if (index < 0 || index >= Rows())
+        return;
+    ReleaseLayer(doc_.LayerList, index);
+    emit listChanged();
+    if (Rows() > 0) {
+        SelectRow(0);
+    } else {
+        doc_.CurrentLayer = -1;
+        view_.SelectedRow = -1;
+        timeline_.Paint();
+        emit timelineChanged();
+        Changed();
+    }
 }
 
 // ---- the preview's mouse --------------------------------------------------

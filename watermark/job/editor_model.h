@@ -120,14 +120,18 @@ public:
 
     // Layer list.
     int Rows() const { return static_cast<int>(doc_.LayerList.size()); }
-    // A new layer goes on top (index 0); the list shows and selects it.
-    void AddLayer(std::unique_ptr<TLayer> layer);
     void SelectRow(int row);
     void ToggleVisible(int row);
     void DeleteLayer();
     void MoveUp();
     void MoveDown();
     void SetFrozen(bool frozen);
+    // A new layer of the editor's kind at index 0 (the top), selected; the
+    // list shows.
+    void InsertLayer(std::unique_ptr<TLayer> layer);
+    // Releases layer `index`; then row 0 is selected, or none when the list
+    // is empty.
+    void RemoveLayer(int index);
 
     // Moving a layer on the preview; points in frame pixels.
     void PreviewDown(QPoint p);

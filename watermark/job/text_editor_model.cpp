@@ -92,8 +92,9 @@ void TTextEditorModel::AddLayer()
     s.AutoSize = false;
     s.AutoFontRatio = s.AutoSpacingRatio = 0.0;
 
-    // The frame selects the new row, which loads it into every control.
-    editor_.AddLayer(std::move(layer));
+    // Selecting the new row loads it into every control.
+    editor_.InsertLayer(std::move(layer));
+    Redraw();
 }
 
 void TTextEditorModel::SetMemo(const QString& text)

@@ -72,7 +72,7 @@ TEditorFrame::TEditorFrame(TessalineDocument& doc, int kind, std::unique_ptr<TEd
     BuildPlayer();
     BuildKeyBar();
     BuildList();
-    if (kindPanel_) {
+    if (kindPanel_ && kindPanel_->WantsPage()) {
         // The kind's own panel and the layer list share the column under the
         // knobs, one page each; the panel comes first, where the work is.
         auto* tabs = new QTabWidget(this);
@@ -334,6 +334,8 @@ void TEditorFrame::Activate()
 
 void TEditorFrame::done(int r)
 {
+    if (kindPanel_)
+        kindPanel_->Closing();
     model_->Close();
     QDialog::done(r);
 }

@@ -1,5 +1,6 @@
 #include "watermark/ui/editor_kind_panel.h"
 
+#include "watermark/ui/shape_editor_panel.h"
 #include "watermark/ui/text_editor_panel.h"
 
 // One case per kind: each kind's panel lives in its own file pair.
@@ -14,7 +15,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     case 1: // image
         return nullptr;
     case 2: // shape
-        return nullptr;
+        return new TShapeEditorPanel(model, knobs, parent);
     default:
         return nullptr;
     }

@@ -31,6 +31,8 @@ public:
     TTEXT_setup_Form& FontDialog() { return *font_; }
 
     void ShowView() override;
+    // The memo and its controls take a page beside the layer list.
+    bool WantsPage() const override { return true; }
     // Font_Button: playback stops, the font dialog opens modally.
     void OpenFontDialog();
 
