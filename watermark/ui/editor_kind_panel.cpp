@@ -2,6 +2,7 @@
 
 #include "watermark/ui/image_editor_panel.h"
 #include "watermark/ui/shape_editor_panel.h"
+#include "watermark/ui/text_editor_panel.h"
 
 // One case per kind: each kind's panel lives in its own file pair.
 TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& knobs, int kind, QWidget* parent)
@@ -11,7 +12,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     (void)parent;
     switch (kind) {
     case 0: // text
-        return nullptr;
+        return new TTextEditorPanel(model, knobs, parent);
     case 1: // image
         return new TImageEditorPanel(model, knobs, parent);
     case 2: // shape
