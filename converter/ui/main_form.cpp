@@ -12,6 +12,7 @@
 #include "converter/ui/profile_menu.h"
 #include "converter/ui/profile_settings_form.h"
 #include "converter/ui/queue_panel.h"
+#include "converter/ui/quorvane_preview_panel.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
@@ -81,7 +82,8 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true));
+    previewPanel_ = new QuorvanePreviewPanel(doc_, *presenter_, nullptr, central);
+    top->addWidget(previewPanel_, 0, Qt::AlignTop);
     auto* settings = Region(central, "SettingsArea", QSize(0, 209), false);
     settings->setMinimumWidth(300);
     settings->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -420,6 +422,7 @@ void TForm_Main::Merge()
 
 void TForm_Main::closeEvent(QCloseEvent* event)
 {
+    previewPanel_->Shutdown();
     presenter_->Clear();
     QMainWindow::closeEvent(event);
 }

@@ -21,6 +21,7 @@ class TMergePresenter;
 class OutputPanel;
 class ProfileMenu;
 class QueuePanel;
+class QuorvanePreviewPanel;
 class QueueProber;
 class QMetaMethod;
 
@@ -41,6 +42,7 @@ public:
     ProfileMenu& profileMenu() { return *profileMenu_; }
     QueuePanel& queuePanel() { return *queuePanel_; }
     OutputPanel& outputPanel() { return *outputPanel_; }
+    QuorvanePreviewPanel& previewPanel() { return *previewPanel_; }
 
     // Commands (menus, buttons, pop-up).
     void AddFiles();
@@ -101,6 +103,7 @@ private:
     ProfileMenu* profileMenu_;
     QueuePanel* queuePanel_;
     OutputPanel* outputPanel_;
+    QuorvanePreviewPanel* previewPanel_;
     TConvertRun* run_;
     std::unique_ptr<TMergePresenter> merge_;
     ProfileSettingsPresenter* settings_;
