@@ -8,10 +8,9 @@
 // Owns the MediaPlayer; not the widgets (they may go first: the player then
 // draws nowhere). Thread: interface thread.
 #include "media/preview_player.h"
+#include "media/video_widget.h"
 
 #include <QPointer>
-
-class VideoWidget;
 
 class MediaPreviewPlayer : public TPreviewPlayer {
     Q_OBJECT

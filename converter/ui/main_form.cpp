@@ -5,6 +5,7 @@
 #include "converter/profile_menu_model.h"
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
+#include "converter/ui/edit_dialogs.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/merge_form.h"
 #include "converter/ui/output_panel.h"
@@ -98,6 +99,10 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     outputPanel_ = new OutputPanel(presenter_->setup(), central);
     outputPanel_->SetLastOutputSource([this] { return run_->LastOutput(); });
     column->addWidget(outputPanel_);
+
+    editDialogs_ = new EditDialogs(doc_, *presenter_, *previewPanel_, this);
+    connect(this, &TForm_Main::clipRequested, editDialogs_, &EditDialogs::EditClip);
+    connect(this, &TForm_Main::cropRequested, editDialogs_, &EditDialogs::EditCrop);
 
     WireMenus();
     WireQueue();

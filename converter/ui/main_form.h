@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class EditDialogs;
 class MainMenus;
 class TConvertRun;
 class TMergePresenter;
@@ -43,6 +44,7 @@ public:
     QueuePanel& queuePanel() { return *queuePanel_; }
     OutputPanel& outputPanel() { return *outputPanel_; }
     QuorvanePreviewPanel& previewPanel() { return *previewPanel_; }
+    EditDialogs& editDialogs() { return *editDialogs_; }
 
     // Commands (menus, buttons, pop-up).
     void AddFiles();
@@ -104,6 +106,7 @@ private:
     QueuePanel* queuePanel_;
     OutputPanel* outputPanel_;
     QuorvanePreviewPanel* previewPanel_;
+    EditDialogs* editDialogs_;
     TConvertRun* run_;
     std::unique_ptr<TMergePresenter> merge_;
     ProfileSettingsPresenter* settings_;

@@ -50,6 +50,7 @@ TEST_F(QuorvanePreviewTest, AnotherSelectionClosesThePlayerAndPlayOpensTheNewFil
     EXPECT_FALSE(preview.View().PauseEnabled || preview.View().StopEnabled || preview.View().SnapshotEnabled);
     EXPECT_EQ(preview.View().TotalText, "00:01:30.000");
 
+    player.duration = 90000000;
     preview.Play();
     EXPECT_EQ(player.file, "/videos/a.avi");
     player.Show(45000000);
@@ -120,7 +121,8 @@ TEST_F(QuorvanePreviewTest, TheStateTable)
 
 TEST_F(QuorvanePreviewTest, ADragToTheMiddleOfATenMinuteFileSeeksToFiveMinutesAndPlaysOn)
 {
-    preview.SelectEntry(Add(QStringLiteral("/videos/long.mkv"), 600000000));
+    player.duration = 600000000;
+    preview.SelectEntry(Add(QStringLiteral("/videos/long.mkv"), player.duration));
     preview.Play();
     player.calls.clear();
     preview.SliderMoved(135, true);
