@@ -141,8 +141,10 @@ void TClipPresenter::OnPosition(qint64 time)
     if (duration_ <= 0)
         return;
     view_.Label8 = TimeTextMs(std::max<int64_t>(time, 0));
-    if (!seeking_)
+    if (!seeking_) {
         view_.Seek = int(std::clamp<int64_t>(time * SeekMaximum / duration_, 0, SeekMaximum));
+        view_.ProgressWidth = RoundHalfEvenInt(view_.Seek - view_.Seek * 0.075);
+    }
     if (playSelection_ && time >= end_)
         player_.Pause();
     view_.SetEndEnabled = time > 0 && time > start_;

@@ -26,13 +26,23 @@ bool TCropPresenter::Activate(const QModelIndex& entry, const QImage& first)
     sx_ = double(first.width()) / p_.width();
     sy_ = double(first.height()) / p_.height();
     const TTree& e = Entry();
-    if (e.CropRect.left == e.CropRect.right || e.CropRect.top == e.CropRect.bottom)
-        view_.Frame = QRectF(p_);
-    else
+    const bool cropped = !(e.CropRect.left == e.CropRect.right || e.CropRect.top == e.CropRect.bottom);
+    if (cropped)
         view_.Frame = QRectF(QPointF(e.CropBand.left, e.CropBand.top), QPointF(e.CropBand.right, e.CropBand.bottom));
+    else
+        view_.Frame = QRectF(p_);
     view_.MaxWidth = first.width();
     view_.MaxHeight = first.height();
     ClampFrame();
+    // A stored crop opens with the edges it was stored with, also typed ones
+    // that the frame shows only to the nearest shown pixel.
+    edgesTyped_ = cropped;
+    if (cropped) {
+        view_.Left = std::clamp(e.CropEdges.left, 0, view_.MaxWidth);
+        view_.Right = std::clamp(e.CropEdges.right, 0, view_.MaxWidth);
+        view_.Top = std::clamp(e.CropEdges.top, 0, view_.MaxHeight);
+        view_.Bottom = std::clamp(e.CropEdges.bottom, 0, view_.MaxHeight);
+    }
     Refresh();
     return true;
 }
@@ -49,16 +59,21 @@ void TCropPresenter::ClampFrame()
 
 void TCropPresenter::Refresh()
 {
-    const int pl = p_.left(), pt = p_.top(), pr = p_.left() + p_.width(), pb = p_.top() + p_.height();
-    const QRectF& f = view_.Frame;
-    int l = std::max(0, RoundHalfEvenInt(f.left()) - pl);
-    int t = std::max(0, RoundHalfEvenInt(f.top()) - pt);
-    int r = std::min(std::min(RoundHalfEvenInt(f.right()), pr) - pl, pr);
-    int b = std::min(std::min(RoundHalfEvenInt(f.bottom()), pb) - pt, pb);
-    l = RoundHalfEvenInt(l * sx_);
-    r = RoundHalfEvenInt(sx_ * r);
-    t = RoundHalfEvenInt(t * sy_);
-    b = RoundHalfEvenInt(sy_ * b);
+    int l = view_.Left, r = view_.Right, t = view_.Top, b = view_.Bottom;
+    // Typed edges stand as typed: read back from the frame's whole shown
+    // pixels they would move by up to sx source pixels (600 became 599).
+    if (!edgesTyped_) {
+        const int pl = p_.left(), pt = p_.top(), pr = p_.left() + p_.width(), pb = p_.top() + p_.height();
+        const QRectF& f = view_.Frame;
+        l = std::max(0, RoundHalfEvenInt(f.left()) - pl);
+        t = std::max(0, RoundHalfEvenInt(f.top()) - pt);
+        r = std::min(std::min(RoundHalfEvenInt(f.right()), pr) - pl, pr);
+        b = std::min(std::min(RoundHalfEvenInt(f.bottom()), pb) - pt, pb);
+        l = RoundHalfEvenInt(l * sx_);
+        r = RoundHalfEvenInt(sx_ * r);
+        t = RoundHalfEvenInt(t * sy_);
+        b = RoundHalfEvenInt(sy_ * b);
+    }
     last_ = TCropEdges{l, r, t, b};
     view_.Left = l;
     view_.Right = r;
@@ -81,11 +96,13 @@ void TCropPresenter::SetPicture(const QImage& picture)
 void TCropPresenter::SetFrame(const QRectF& frame)
 {
     view_.Frame = frame.normalized();
+    edgesTyped_ = false;
     Refresh();
 }
 
 void TCropPresenter::SetFrameFromEdges()
 {
+    edgesTyped_ = true;
     view_.Frame = QRectF(QPointF(view_.Left / sx_ + p_.left(), view_.Top / sy_ + p_.top()),
                          QPointF(view_.Right / sx_ + p_.left(), view_.Bottom / sy_ + p_.top()));
     Refresh();
@@ -126,6 +143,7 @@ void TCropPresenter::TypeBottom(int value)
 void TCropPresenter::Default()
 {
     view_.Frame = QRectF(p_);
+    edgesTyped_ = false;
     ClampFrame();
     Refresh();
 }

@@ -4,7 +4,7 @@
 // selection frame in view coordinates; the edges in source pixels are
 // computed from the frame (sx, sy = source pixels per shown pixel) or typed,
 // a typed edge being kept 10 pixels from its opposite one (pushed back to
-// 20); the right view shows the kept part of the full-size picture. OK
+// 20) and standing as typed until the frame is moved; the right view shows the kept part of the full-size picture. OK
 // stores the scales, the edges and the frame in the entry's record.
 //
 // Owns its pictures; the document and entry outlive a session. Thread:
@@ -82,4 +82,5 @@ private:
     double sy_ = 1;
     TCropView view_;
     TCropEdges last_;  // the edges of the last refresh
+    bool edgesTyped_ = false;  // the edges were typed since the frame last moved
 };

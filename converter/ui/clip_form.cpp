@@ -6,6 +6,7 @@
 #include "services/ui/look.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,9 +63,8 @@ TForm_clip::TForm_clip(QuorvaneDocument& doc, QuorvanePreviewPanel& preview, QWi
     column->addWidget(seek_);
     auto* strip = new QWidget(this);
     strip->setFixedHeight(3);
-    playBar_ = new QWidget(strip);
+    playBar_ = new QFrame(strip);
     playBar_->setObjectName(QStringLiteral("PLAY_BAR"));
-    playBar_->setAttribute(Qt::WA_StyledBackground);
     playBar_->setStyleSheet(QStringLiteral("background: rgb(40,118,212);"));
     playBar_->setGeometry(0, 0, 1, 3);
     column->addWidget(strip);
@@ -216,6 +216,7 @@ int TForm_clip::Run(const QModelIndex& entry)
         const TClipView& v = presenter_->View();
         edit1_->setText(shownEdit1_ = v.Edit1);
         edit2_->setText(shownEdit2_ = v.Edit2);
+        adjustSize();
         CentreOnScreen(this);
         result = exec();
         if (result != QDialog::Accepted)

@@ -18,6 +18,7 @@
 #include <QDialog>
 
 class QuorvanePreviewPanel;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,7 +51,7 @@ private:
     VideoWidget* display_;
     QLabel* hint_;
     QSlider* seek_;
-    QWidget* playBar_;
+    QFrame* playBar_;
     QLabel* label8_;
     QLabel* label7_;
     QToolButton* play_;

@@ -150,6 +150,7 @@ int TForm_crop::Run(const QModelIndex& entry)
     QApplication::restoreOverrideCursor();
     if (!opened)
         return QDialog::Rejected;
+    adjustSize();
     CentreOnScreen(this);
     const int result = exec();
     Finish(result == QDialog::Accepted);

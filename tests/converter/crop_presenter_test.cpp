@@ -58,25 +58,41 @@ TEST_F(CropTest, TypedEdgesKeepTheirDistanceAndReopenWhereTheyWere)
     EXPECT_EQ(crop.View().Width, 20);
     EXPECT_EQ(crop.View().Kept.pixel(0, 0), qRgb(684 % 256, 0, 7));
 
-    // The boxes are read back from the frame's whole pixels, so a typed
-    // edge may move by a source pixel (2.58 of them per shown pixel here).
     crop.TypeBottom(5);  // not 10 below the top edge
-    EXPECT_NEAR(crop.View().Bottom, 20, 1);
+    EXPECT_EQ(crop.View().Bottom, 20);
     crop.TypeTop(9999);  // never past the picture, then pushed back
-    EXPECT_NEAR(crop.View().Top, 0, 1);
-    crop.TypeBottom(300);
-    crop.TypeTop(80);
-    EXPECT_EQ(crop.View().Top, 80);
-    EXPECT_EQ(crop.View().Bottom, 300);
-    EXPECT_EQ(crop.View().Kept.size(), QSize(20, 220));
+    EXPECT_EQ(crop.View().Top, 0);
+    // Typed edges stand as typed, though a shown pixel is 2.58 source ones.
+    crop.TypeBottom(301);
+    crop.TypeTop(100);
+    EXPECT_EQ(crop.View().Top, 100);
+    EXPECT_EQ(crop.View().Bottom, 301);
+    EXPECT_EQ(crop.View().Kept.size(), QSize(20, 201));
+    crop.SetPicture(Picture(720, 540));  // a new picture of the preview keeps them
+    EXPECT_EQ(crop.View().Bottom, 301);
+    crop.Accept();
+    EXPECT_EQ(Row().CropEdges, (TCropEdges{684, 704, 100, 301}));
+    EXPECT_EQ(Row().CropRect, (TCropEdges{684, 704, 100, 301}));
+
+    // Moving the frame reads the edges from it again.
+    crop.SetFrame(QRectF(QPointF(265, 31), QPointF(273, 116)));
+    EXPECT_EQ((TCropEdges{crop.View().Left, crop.View().Right, crop.View().Top, crop.View().Bottom}),
+              (TCropEdges{684, 704, 80, 300}));
     crop.Accept();
     const TCropEdges stored = Row().CropEdges;
-    EXPECT_EQ(stored, (TCropEdges{684, 704, 80, 300}));
 
     // Opened again: the same frame and edges.
     TCropPresenter again(doc);
     ASSERT_TRUE(again.Activate(entry, Picture(720, 540)));
     EXPECT_EQ((TCropEdges{again.View().Left, again.View().Right, again.View().Top, again.View().Bottom}), stored);
+
+    // Typed edges come back as typed.
+    again.TypeBottom(301);
+    again.Accept();
+    TCropPresenter third(doc);
+    ASSERT_TRUE(third.Activate(entry, Picture(720, 540)));
+    EXPECT_EQ(third.View().Bottom, 301);
+    EXPECT_EQ(third.View().Top, 80);
 
     again.Default();
     EXPECT_EQ(again.View().Width, 720);
