@@ -318,6 +318,8 @@ void TEditorFrame::Activate()
 
 void TEditorFrame::done(int r)
 {
+    if (kindPanel_)
+        kindPanel_->Closing();
     model_->Close();
     QDialog::done(r);
 }

@@ -1,5 +1,7 @@
 #include "watermark/ui/editor_kind_panel.h"
 
+#include "watermark/ui/shape_editor_panel.h"
+
 // One case per kind: each kind's panel lives in its own file pair.
 TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& knobs, int kind, QWidget* parent)
 {
@@ -12,7 +14,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     case 1: // image
         return nullptr;
     case 2: // shape
-        return nullptr;
+        return new TShapeEditorPanel(model, knobs, parent);
     default:
         return nullptr;
     }

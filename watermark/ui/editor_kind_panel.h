@@ -20,6 +20,9 @@ public:
     virtual void ShowView() = 0;
     // The dialog has activated its model on the current source.
     virtual void Activated() {}
+    // The dialog is closing, before the model stops playback and commits
+    // the layers: finish what the panel has under way.
+    virtual void Closing() {}
 };
 
 // The panel of a kind (0 text, 1 image, 2 shape), or null for a kind that
