@@ -3,6 +3,7 @@
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
 #include "services/after_done.h"
+#include "services/log.h"
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/rounding.h"
@@ -146,7 +147,8 @@ bool TConvertRun::Run(const TRunSettings& settings)
     view_ = TConvertView();
     emit changed();
 
-    if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
+    if (const MediaError e = EffectContext().OpenOverlayClip(settings_.OverlayClip); e.IsError()) {
+        LogMessage(e.Text());
         Warn(MissingFilesMessage());
         return abandon();
     }
