@@ -5,6 +5,7 @@
 #include "services/single_instance.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/quit_with_window.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     }
 
     TForm_Main window;
+    QuitWithWindow(window);
     if (!window.LoadCatalogue()) {
         ShowTips(nullptr, QStringLiteral("Can not find required files, please reinstall!"));
         return 1;

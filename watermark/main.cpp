@@ -4,6 +4,7 @@
 #include "services/single_instance.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/quit_with_window.h"
 #include "watermark/ui/main_form.h"
 #include "watermark/ui/splash_form.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     // The windows are made once; the splash shows modally before the main
     // window, which centres itself whenever it is shown.
     TForm1 window;
+    QuitWithWindow(window);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
     TSplashForm splash;
     splash.exec();

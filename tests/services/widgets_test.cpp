@@ -1,10 +1,12 @@
 #include "services/ui/knob_slider.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/quit_with_window.h"
 #include "services/ui/ycl_button.h"
 #include "tests/support/temp_program_dir.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QInputDialog>
 #include <QTimer>
@@ -213,4 +215,42 @@ TEST(RaiseWindow, RestoresTheMainWindowUnlessAModalWindowHidesIt)
     RaiseWindow(&main);
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(editor.isVisible());
+}
+
+// A box answered while the main window is hidden must not end the program;
+// closing the main window does, unless it refuses the close.
+TEST(QuitWithWindow, OnlyClosingTheMainWindowEndsTheProgram)
+{
+    class TRefusing : public QWidget {
+    public:
+        bool refuse = true;
+
+    protected:
+        void closeEvent(QCloseEvent* e) override { refuse ? e->ignore() : e->accept(); }
+    };
+    const bool before = QGuiApplication::quitOnLastWindowClosed();
+    TRefusing window;
+    int quits = 0;
+    QuitWithWindow(window, [&quits] { ++quits; });
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+
+    window.show();
+    window.hide(); // as under an editor
+    QDialog box;
+    box.show();
+    box.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 0);
+
+    window.show();
+    window.close(); // refused
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(window.isVisible());
+
+    window.refuse = false;
+    window.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    QGuiApplication::setQuitOnLastWindowClosed(before);
 }
