@@ -121,7 +121,7 @@ void TessalinePass(benchmark::State& state, TEffect_values v)
 {
     QImage frame = Frame(QImage::Format_RGB32);
     TEffectContext context(1);
-    if (!context.OpenOverlayClip(OverlayClipPath()))
+    if (context.OpenOverlayClip(OverlayClipPath()).IsError())
         state.SkipWithError("cannot open the overlay clip");
     context.RebuildScratchLines(v, kW);
     for (auto _ : state) {
@@ -134,7 +134,7 @@ void QuorvanePass(benchmark::State& state, TEffectBlock b)
 {
     QImage frame = Frame(QImage::Format_BGR888);
     TEffectContext context(1);
-    if (!context.OpenOverlayClip(OverlayClipPath()))
+    if (context.OpenOverlayClip(OverlayClipPath()).IsError())
         state.SkipWithError("cannot open the overlay clip");
     b.EffectOn = b.EffectWholeFrame = true;
     context.RebuildScratchLines(b, kW);

@@ -3,6 +3,8 @@
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
 #include "services/after_done.h"
+#include "services/ini_file.h"
+#include "services/log.h"
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/rounding.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -25,10 +28,30 @@ struct TConvertRun::HookState {
     std::map<int, TEffectBlock> blocks;
 };
 
+TRunSettings ReadRunSettings(IniFile& setup, const QString& programFolder)
+{
+    const QString section = QStringLiteral("Setup");
+    TRunSettings settings;
+    settings.Build.ClipAccuracy = setup.ReadBool(section, QStringLiteral("ClipMode"), true);
+    settings.Build.ProgramFolder = programFolder;
+    settings.ThreadMode = setup.ReadInteger(section, QStringLiteral("ThreadMode"), 3);
+    settings.SoundOn = setup.ReadBool(section, QStringLiteral("Sound"), true);
+    settings.SoundFile =
+        setup.ReadString(section, QStringLiteral("SoundFile"), programFolder + QStringLiteral("Complete.wav"));
+    settings.OverlayClip = programFolder + QStringLiteral("data/oldfilm.dat");
+    return settings;
+}
+
 QString TConvertRun::NoOutputMessage()
 {
     return QStringLiteral("Can not creating output file. \rPlease check disk space or operating authority, "
                           "and select a new output folder.");
+}
+
+QString TConvertRun::RefusedSettingsMessage(const QString& name, const QString& reason)
+{
+    return QStringLiteral("Current file can not be conversion! Please modify its profile settings.\r%1: %2")
+        .arg(name, reason);
 }
 
 QString TConvertRun::TaskErrorMessage()
@@ -136,7 +159,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
             unreadable << e.SourcePath;  // gone or damaged since it was queued: the others still convert
             break;
         case TaskSetup::OutputFailed:
-            Warn(NoOutputMessage());
+            WarnOutputFailed(e.DisplayName, outputError_);
             return abandon();
         }
     }
@@ -146,7 +169,8 @@ bool TConvertRun::Run(const TRunSettings& settings)
     view_ = TConvertView();
     emit changed();
 
-    if (!EffectContext().OpenOverlayClip(settings_.OverlayClip)) {
+    if (const MediaError e = EffectContext().OpenOverlayClip(settings_.OverlayClip); e.IsError()) {
+        LogMessage(e.Text());
         Warn(MissingFilesMessage());
         return abandon();
     }
@@ -173,7 +197,8 @@ TConvertRun::TaskSetup TConvertRun::AddFileTask(const QModelIndex& entry)
     const int task = job_->AddTask(e.SourcePath, BuildInputOptions(e, settings_.Build)).value;
     if (task < 0)
         return TaskSetup::SourceFailed;
-    if (job_->SetOutputFile(task, out->fileName, *out).IsError()) {
+    outputError_ = job_->SetOutputFile(task, out->fileName, *out);
+    if (outputError_.IsError()) {
         job_->RemoveTask(task);
         return TaskSetup::OutputFailed;
     }
@@ -238,9 +263,10 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
         if (settings.Channels <= 0)
             settings.Channels = 2;
         const std::optional<OutputOptions> out = BuildOutputOptions(settings, settings_.Build);
-        if (!out || job_->SetOutputFile(task, out->fileName, *out).IsError()) {
+        const MediaError error = out ? job_->SetOutputFile(task, out->fileName, *out) : MediaError{};
+        if (!out || error.IsError()) {
             job_->RemoveTask(task);
-            Warn(NoOutputMessage());
+            WarnOutputFailed(e.DisplayName, error);
             return false;
         }
         taskItems_ << QString::number(e.ItemId);
@@ -552,6 +578,21 @@ void TConvertRun::Warn(const QString& text)
 {
     ++warnings_;
     CurrentPrompt().Message(messageParent_, text, QStringLiteral("Quorvane"), PromptButtons::Ok, PromptIcon::Warning);
+}
+
+void TConvertRun::WarnOutputFailed(const QString& name, const MediaError& error)
+{
+    // The engine makes the output file only once the encoders, filters and
+    // container have taken the settings, so a folder that takes a file
+    // means the settings were refused: "check disk space" would mislead.
+    const QFileInfo file(error.path);
+    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.quorvane-XXXXXX"));
+    if (error.IsError() && !error.path.isEmpty() && !file.exists() && probe.open()) {
+        LogMessage(QStringLiteral("Output refused: ") + error.Text());
+        Warn(RefusedSettingsMessage(name, error.message));
+        return;
+    }
+    Warn(NoOutputMessage());
 }
 
 void TConvertRun::FinishRun(bool afterDone)

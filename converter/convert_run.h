@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class IniFile;
 class Platform;
 class QWidget;
 
@@ -61,10 +62,20 @@ struct TRunSettings {
     QString OverlayClip;   // "data/oldfilm.dat" beside the program
 };
 
+// The run's preferences from "Setup.ini" section "Setup" ("ClipMode",
+// "ThreadMode", "Sound", "SoundFile") and the files beside the program in
+// programFolder; the output folder and the after-done choice are the main
+// window's.
+TRunSettings ReadRunSettings(IniFile& setup, const QString& programFolder);
+
 class TConvertRun : public QObject {
     Q_OBJECT
 public:
     static QString NoOutputMessage();
+    // The encoder, a filter or the container refused the settings of entry
+    // name (the output folder itself takes files): what failed, and the hint
+    // to change the settings rather than the folder.
+    static QString RefusedSettingsMessage(const QString& name, const QString& reason);
     static QString TaskErrorMessage();
     static QString StopQuestion();
     static QString MergeErrorMessage();
@@ -149,6 +160,9 @@ private:
     void ShowRunning(bool running);
     QString OutputOf(int task) const;
     void Warn(const QString& text);
+    // The set-up of entry name's output failed with error: the folder's
+    // message when the output folder takes no file, else what was refused.
+    void WarnOutputFailed(const QString& name, const MediaError& error);
 
     QuorvaneDocument& doc_;
     Platform& platform_;
@@ -166,6 +180,7 @@ private:
     std::vector<bool> groupFailed_;
     std::shared_ptr<HookState> hook_;
     QString lastOutput_;
+    MediaError outputError_;  // why the last output set-up failed
     bool running_ = false;
     bool started_ = false;
     bool joinPhase_ = false;

@@ -140,6 +140,27 @@ QString DecimalText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// The step an encoder's frame size must keep: RealVideo 1 takes multiples of
+// 16, RealVideo 2 multiples of 4, and every other encoder here writes 4:2:0
+// pictures, whose halved colour planes need even sizes. A "Keep Original"
+// source of 161x121 would otherwise be refused when the run starts.
+int SizeStep(const QString& videoCodec, const QString& ext)
+{
+    // RealMedia's own choice is RealVideo 1.
+    if (videoCodec == QLatin1String("rv10") || (videoCodec.isEmpty() && ext.endsWith(QLatin1String(".rm"))))
+        return 16;
+    if (videoCodec == QLatin1String("rv20"))
+        return 4;
+    return 2;
+}
+
+// The nearest size not above n that the step divides (n itself when it is
+// too small to round).
+int RoundedSize(int n, int step)
+{
+    return n >= step ? n - n % step : n;
+}
+
 QString OutputName(const TTree& e, const TBuildSettings& s, const QString& ext)
 {
     QString folder;
@@ -233,6 +254,14 @@ std::optional<OutputOptions> BuildOutputOptions(const TTree& e, const TBuildSett
     ApplyAudioEncoder(aenc, o);
     ApplyContainerRules(e, venc, aenc, ext, o);
 
+    // The output size the encoder takes; the letterbox and the aspect follow it.
+    const int step = SizeStep(o.videoCodec, ext);
+    const int outW = RoundedSize(e.OutWidth, step);
+    const int outH = RoundedSize(e.OutHeight, step);
+    if (outW > 0 && outH > 0 && (outW != e.OutWidth || outH != e.OutHeight) &&
+        o.frameSize == QStringLiteral("%1x%2").arg(e.OutWidth).arg(e.OutHeight))
+        o.frameSize = QStringLiteral("%1x%2").arg(outW).arg(outH);
+
     int w = e.SourceWidth;
     int h = e.SourceHeight;
     if (e.CropOn) {
@@ -249,9 +278,9 @@ std::optional<OutputOptions> BuildOutputOptions(const TTree& e, const TBuildSett
     if (e.OutWidth + e.OutHeight == 0) {
         o.disableVideo = true;
     } else if (e.AspectRatio.isEmpty() || e.AspectRatio == QLatin1String("Auto")) {
-        if (e.OutHeight > 0)
-            o.aspect = DecimalText(double(e.OutWidth) / double(e.OutHeight));
-        const TLetterbox box = Letterbox(e.OutWidth, e.OutHeight, w, h);
+        if (outH > 0)
+            o.aspect = DecimalText(double(outW) / double(outH));
+        const TLetterbox box = Letterbox(outW, outH, w, h);
         o.padTop = box.padTop;
         o.padBottom = box.padBottom;
         o.padLeft = box.padLeft;
@@ -272,8 +301,8 @@ std::optional<OutputOptions> BuildOutputOptions(const TTree& e, const TBuildSett
 
     o.disableSubtitles = true;
     if (settings.JoinPhase) {
-        if (e.OutWidth > 0 && e.OutHeight > 0)
-            o.aspect = DecimalText(double(e.OutWidth) / double(e.OutHeight));
+        if (outW > 0 && outH > 0)
+            o.aspect = DecimalText(double(outW) / double(outH));
         o.videoHook = false;
     } else {
         o.videoHook = e.EffectOn;

@@ -18,13 +18,13 @@ void TEffectContext::RebuildScratchLines(const TEffectBlock& block, int regionWi
     RebuildScratchLines(block.OldFilm / 5 + 1, regionWidth);
 }
 
-bool TEffectContext::OpenOverlayClip(const QString& path)
+MediaError TEffectContext::OpenOverlayClip(const QString& path)
 {
     TBusyMark::Scope hold(busy_, true);
     return clip_.Open(path);
 }
 
-bool TEffectContext::RewindOverlayClip()
+MediaError TEffectContext::RewindOverlayClip()
 {
     TBusyMark::Scope hold(busy_, true);
     return clip_.Rewind();

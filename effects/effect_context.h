@@ -40,8 +40,9 @@ public:
     // quorvane's dialog: OldFilm div 5 + 1 lines for the width of the effect
     // region in source pixels.
     void RebuildScratchLines(const TEffectBlock& block, int regionWidth);
-    bool OpenOverlayClip(const QString& path);
-    bool RewindOverlayClip();
+    // The clip's errors (see TOverlayClip).
+    MediaError OpenOverlayClip(const QString& path);
+    MediaError RewindOverlayClip();
     void CloseOverlayClip();
     bool OverlayClipOpen();
 

@@ -6,13 +6,13 @@ TOverlayClip::TOverlayClip() : decoder_(std::make_unique<MediaDecoder>()) {}
 
 TOverlayClip::~TOverlayClip() = default;
 
-bool TOverlayClip::Open(const QString& path)
+MediaError TOverlayClip::Open(const QString& path)
 {
     path_ = path;
-    if (decoder_->Open(path).Ok())
-        return true;
-    decoder_->Close();
-    return false;
+    MediaError e = decoder_->Open(path);
+    if (e.IsError())
+        decoder_->Close();
+    return e;
 }
 
 void TOverlayClip::Close()
@@ -25,14 +25,14 @@ bool TOverlayClip::IsOpen() const
     return decoder_->IsOpen();
 }
 
-bool TOverlayClip::Rewind()
+MediaError TOverlayClip::Rewind()
 {
     if (!decoder_->IsOpen())
-        return false;
+        return MediaError{QStringLiteral("The overlay clip is not open"), path_, -1, {}};
     if (decoder_->Seek(0).Ok())
-        return true;
+        return {};
     // A clip that cannot seek starts over by opening it again.
-    return decoder_->Open(path_).Ok();
+    return decoder_->Open(path_);
 }
 
 bool TOverlayClip::NextFrame(QImage& frame)
@@ -45,7 +45,7 @@ bool TOverlayClip::NextFrame(QImage& frame)
             return decoder_->FrameInto(frame, QImage::Format_BGR888);
         if (attempt >= kMaxRetries)
             return false;
-        if (decoder_->AtEnd() && !Rewind())
+        if (decoder_->AtEnd() && Rewind().IsError())
             return false;
         decoder_->DecodeNextFrame();
     }

@@ -5,6 +5,8 @@
 // Owner: the effect context (one per program). Thread: one thread at a time;
 // the effect pass uses it under the busy mark, the dialogs open and rewind it
 // through the context, which takes the mark.
+#include "media/media_error.h"
+
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -18,12 +20,14 @@ public:
     TOverlayClip(const TOverlayClip&) = delete;
     TOverlayClip& operator=(const TOverlayClip&) = delete;
 
-    // Opens the clip (closing any open one); false when it cannot be opened.
-    bool Open(const QString& path);
+    // Opens the clip (closing any open one); the decoder's error naming the
+    // file when it cannot be opened.
+    MediaError Open(const QString& path);
     void Close();
     bool IsOpen() const;
-    // Back to the first frame; false when the clip is not open.
-    bool Rewind();
+    // Back to the first frame; an error when the clip is not open or cannot
+    // be read from its start again.
+    MediaError Rewind();
 
     // The next overlay frame as a 24-bit picture (Format_BGR888): one frame
     // is decoded and discarded, the next one is kept. While a decode fails

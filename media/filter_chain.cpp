@@ -38,8 +38,18 @@ FilterChain::FilterChain() = default;
 
 FilterChain::~FilterChain() = default;
 
-bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRational timeBase, AVRational sar,
-                            AVRational frameRate, const std::string& filters, QString* error)
+MediaError FilterChain::SetUpFailure(int ret, const QString& path)
+{
+    graph_.reset();
+    src_ = sink_ = nullptr;
+    const QString why = av::ErrorText(ret);
+    return MediaError{QStringLiteral("Cannot set up the %1 filters: %2")
+                          .arg(video_ ? QLatin1String("picture") : QLatin1String("sound"), why),
+                      path, -1, why};
+}
+
+MediaError FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRational timeBase, AVRational sar,
+                                  AVRational frameRate, const std::string& filters, const QString& path)
 {
     video_ = true;
     width_ = width;
@@ -48,10 +58,8 @@ bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRatio
     timeBase_ = timeBase;
     frameRate_ = frameRate;
     graph_ = av::MakeGraph();
-    if (!graph_) {
-        *error = QStringLiteral("Cannot set up the picture filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
-        return false;
-    }
+    if (!graph_)
+        return SetUpFailure(AVERROR(ENOMEM), path);
     if (sar.num <= 0 || sar.den <= 0)
         sar = {1, 1};
     QString args = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%4/%5:pixel_aspect=%6/%7")
@@ -64,21 +72,17 @@ bool FilterChain::OpenVideo(int width, int height, AVPixelFormat format, AVRatio
     if (ret >= 0)
         ret = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                            graph_.get());
-    if (ret < 0) {
-        *error = QStringLiteral("Cannot set up the picture filters: %1").arg(av::ErrorText(ret));
-        return false;
-    }
+    if (ret < 0)
+        return SetUpFailure(ret, path);
     // The scalers the graph inserts use the command line's default.
     graph_->scale_sws_opts = av_strdup("flags=bicubic");
-    if (!graph_->scale_sws_opts) {
-        *error = QStringLiteral("Cannot set up the picture filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
-        return false;
-    }
-    return Finish(filters, error);
+    if (!graph_->scale_sws_opts)
+        return SetUpFailure(AVERROR(ENOMEM), path);
+    return Finish(filters, path);
 }
 
-bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChannelLayout& layout,
-                            const std::string& filters, QString* error)
+MediaError FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChannelLayout& layout,
+                                  const std::string& filters, const QString& path)
 {
     video_ = false;
     sampleRate_ = sampleRate;
@@ -89,10 +93,8 @@ bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChann
     else
         layout_.Assign(layout);
     graph_ = av::MakeGraph();
-    if (!graph_) {
-        *error = QStringLiteral("Cannot set up the sound filters: %1").arg(av::ErrorText(AVERROR(ENOMEM)));
-        return false;
-    }
+    if (!graph_)
+        return SetUpFailure(AVERROR(ENOMEM), path);
     const QString args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=%2:channel_layout=%3")
                              .arg(sampleRate)
                              .arg(QLatin1String(av_get_sample_fmt_name(format)))
@@ -102,14 +104,12 @@ bool FilterChain::OpenAudio(int sampleRate, AVSampleFormat format, const AVChann
     if (ret >= 0)
         ret = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr,
                                            graph_.get());
-    if (ret < 0) {
-        *error = QStringLiteral("Cannot set up the sound filters: %1").arg(av::ErrorText(ret));
-        return false;
-    }
-    return Finish(filters, error);
+    if (ret < 0)
+        return SetUpFailure(ret, path);
+    return Finish(filters, path);
 }
 
-bool FilterChain::Finish(const std::string& filters, QString* error)
+MediaError FilterChain::Finish(const std::string& filters, const QString& path)
 {
     const std::string text = filters.empty() ? std::string(video_ ? "null" : "anull") : filters;
     InOutPtr outputs = MakeEnd("in", src_);
@@ -126,14 +126,15 @@ bool FilterChain::Finish(const std::string& filters, QString* error)
     if (ret >= 0)
         ret = avfilter_graph_config(graph_.get(), nullptr);
     if (ret < 0) {
-        const QString why = av::TakeLastLogError();
-        *error = QStringLiteral("Cannot set up the %1 filters \"%2\": %3")
-                     .arg(video_ ? QLatin1String("picture") : QLatin1String("sound"), QString::fromStdString(text),
-                          why.isEmpty() ? av::ErrorText(ret) : why);
+        const QString logged = av::TakeLastLogError();
+        const QString why = logged.isEmpty() ? av::ErrorText(ret) : logged;
         graph_.reset();
-        return false;
+        return MediaError{QStringLiteral("Cannot set up the %1 filters \"%2\": %3")
+                              .arg(video_ ? QLatin1String("picture") : QLatin1String("sound"),
+                                   QString::fromStdString(text), why),
+                          path, -1, why};
     }
-    return true;
+    return {};
 }
 
 AVRational FilterChain::SinkTimeBase() const

@@ -8,7 +8,9 @@
 //
 // Owned by one task; used from one thread at a time.
 #include "media/av_util.h"
+#include "media/media_error.h"
 
+#include <QString>
 #include <string>
 
 class FilterChain {
@@ -18,10 +20,12 @@ public:
     FilterChain(const FilterChain&) = delete;
     FilterChain& operator=(const FilterChain&) = delete;
 
-    bool OpenVideo(int width, int height, AVPixelFormat format, AVRational timeBase, AVRational sar,
-                   AVRational frameRate, const std::string& filters, QString* error);
-    bool OpenAudio(int sampleRate, AVSampleFormat format, const AVChannelLayout& layout,
-                   const std::string& filters, QString* error);
+    // Builds the graph for frames of this kind. An error (FFmpeg's reason
+    // included) names path, the file whose settings the filters serve.
+    MediaError OpenVideo(int width, int height, AVPixelFormat format, AVRational timeBase, AVRational sar,
+                         AVRational frameRate, const std::string& filters, const QString& path);
+    MediaError OpenAudio(int sampleRate, AVSampleFormat format, const AVChannelLayout& layout,
+                         const std::string& filters, const QString& path);
     bool IsOpen() const { return graph_ != nullptr; }
 
     // Feeds one frame (the chain takes its data); nullptr ends the stream
@@ -38,7 +42,10 @@ public:
     bool Ended() const { return ended_; }
 
 private:
-    bool Finish(const std::string& filters, QString* error);
+    MediaError Finish(const std::string& filters, const QString& path);
+    // The error of a graph that cannot be set up: "Cannot set up the picture
+    // filters: <reason>" (or sound); the half-built graph goes.
+    MediaError SetUpFailure(int ret, const QString& path);
     int Convert(AVFrame* frame, AVFrame* out);
 
     av::GraphPtr graph_;

@@ -24,15 +24,45 @@ void InputReader::Reset(AVFormatContext* input)
 {
     DropKept();
     input_ = input;
-    errorText_.clear();
-    errorFile_.clear();
+    failedFile_.clear();
+    failedReason_.clear();
+    lastStream_ = -1;
+    lastTime_ = AV_NOPTS_VALUE;
 }
 
-void InputReader::WatchFiles(const QStringList& paths)
+void InputReader::WatchFiles(const QStringList& paths, const std::vector<int64_t>& startsUs)
 {
     watched_.clear();
-    for (const QString& p : paths)
-        watched_.push_back({p, QFileInfo(p).size()});
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const size_t n = size_t(i);
+        const int64_t start = n < startsUs.size() ? startsUs[n] : (i == 0 ? 0 : -1);
+        watched_.push_back({paths[i], QFileInfo(paths[i]).size(), start});
+    }
+}
+
+QString InputReader::FileBeingRead() const
+{
+    QString file = watched_.empty() ? QString() : watched_.front().path;
+    if (input_ && lastStream_ >= 0 && lastStream_ < int(input_->nb_streams) && lastTime_ != AV_NOPTS_VALUE) {
+        const int64_t start = input_->start_time != AV_NOPTS_VALUE ? input_->start_time : 0;
+        const int64_t us = av_rescale_q(lastTime_, input_->streams[lastStream_]->time_base, AV_TIME_BASE_Q) - start;
+        for (const Watched& w : watched_)
+            if (w.startUs >= 0 && w.startUs <= us)
+                file = w.path;
+    }
+    if (file.isEmpty() && input_ && input_->url)
+        file = QString::fromUtf8(input_->url);
+    return file;
+}
+
+MediaError InputReader::Failure(int ret, int64_t frame) const
+{
+    const QString file = failedFile_.isEmpty() ? FileBeingRead() : failedFile_;
+    const QString ffmpeg = failedReason_.isEmpty() ? av::ErrorText(ret) : QString();
+    const QString reason = failedReason_.isEmpty() ? ffmpeg : failedReason_;
+    const QString message = frame >= 0 ? QStringLiteral("Reading %1 failed at frame %2: %3").arg(file).arg(frame).arg(reason)
+                                       : QStringLiteral("Reading %1 failed: %2").arg(file, reason);
+    return MediaError{message, file, frame, ffmpeg};
 }
 
 void InputReader::DropKept()
@@ -55,26 +85,41 @@ bool InputReader::Keep(AVPacket* pkt)
     return true;
 }
 
-int InputReader::Read(AVPacket* packet)
+MediaResult<ReadOutcome> InputReader::Read(AVPacket* packet, int64_t frame)
 {
+    MediaResult<ReadOutcome> result;
+    int ret = 0;
     if (keepFailed_) {
         keepFailed_ = false;
-        errorText_ = av::ErrorText(AVERROR(ENOMEM));
-        errorFile_.clear();
-        return AVERROR(ENOMEM);
-    }
-    if (!kept_.empty()) {
+        failedFile_.clear();
+        failedReason_.clear();
+        ret = AVERROR(ENOMEM);
+    } else if (!kept_.empty()) {
         av_packet_move_ref(packet, kept_.front().get());
         kept_.pop_front();
-        return 0;
+    } else {
+        ret = ReadRaw(packet);
     }
-    return ReadRaw(packet);
+    if (ret == 0) {
+        result.value = ReadOutcome::Packet;
+        if (const int64_t t = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts; t != AV_NOPTS_VALUE) {
+            lastStream_ = packet->stream_index;
+            lastTime_ = t;
+        }
+    } else if (ret == AVERROR(EAGAIN)) {
+        result.value = ReadOutcome::Again;
+    } else if (ret == AVERROR_EOF) {
+        result.value = ReadOutcome::End;
+    } else {
+        result.error = Failure(ret, frame);
+    }
+    return result;
 }
 
 int InputReader::ReadRaw(AVPacket* packet)
 {
-    errorText_.clear();
-    errorFile_.clear();
+    failedFile_.clear();
+    failedReason_.clear();
     if (!input_)
         return AVERROR_EOF;
     int ret = av_read_frame(input_, packet);
@@ -90,8 +135,8 @@ int InputReader::ReadRaw(AVPacket* packet)
         for (const Watched& w : watched_) {
             const QFileInfo now(w.path);
             if (now.exists() && now.size() < w.size) {
-                errorFile_ = w.path;
-                errorText_ = QStringLiteral("the file became shorter while it was read");
+                failedFile_ = w.path;
+                failedReason_ = QStringLiteral("the file became shorter while it was read");
                 return AVERROR(EIO);
             }
         }
@@ -101,10 +146,9 @@ int InputReader::ReadRaw(AVPacket* packet)
             LogMessage(QStringLiteral("Reading %1 stopped at damaged data").arg(QString::fromUtf8(input_->url)));
         return AVERROR_EOF;
     }
-    errorText_ = av::ErrorText(ret);
     for (const Watched& w : watched_) {
         if (!QFileInfo::exists(w.path)) {
-            errorFile_ = w.path;
+            failedFile_ = w.path;
             break;
         }
     }
@@ -173,7 +217,15 @@ int64_t InputReader::PeekKeyFrame(int stream, int64_t limit)
     return AV_NOPTS_VALUE;
 }
 
-bool InputReader::Seek(int64_t us, int stream)
+MediaError InputReader::Seek(int64_t us, int stream)
+{
+    if (Positioned(us, stream))
+        return {};
+    const QString file = FileBeingRead();
+    return MediaError{QStringLiteral("Cannot seek %1 to %2 s").arg(file).arg(double(us) / 1e6), file, -1, {}};
+}
+
+bool InputReader::Positioned(int64_t us, int stream)
 {
     DropKept();
     if (!input_)

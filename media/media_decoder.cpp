@@ -343,7 +343,7 @@ MediaError MediaDecoder::Seek(int64_t us)
     }
     d->lastTime = -1;
     d->nextFrame = -1;
-    if (!d->reader.Seek(us, d->videoIndex)) {
+    if (d->reader.Seek(us, d->videoIndex).IsError()) {
         // Inputs that cannot seek are read again from the start.
         const QString path = d->path;
         if (const MediaError e = Open(path); e.IsError())
@@ -411,17 +411,20 @@ bool MediaDecoder::DecodeNextFrame()
             return false;
         }
         // EAGAIN, or a broken frame that is skipped: feed more input.
-        err = d->reader.Read(d->pkt.get());
-        if (err == AVERROR(EAGAIN) && ++again < 1000)
+        const MediaResult<ReadOutcome> got = d->reader.Read(d->pkt.get(), d->nextFrame);
+        if (got.value == ReadOutcome::Again && ++again < 1000)
             continue;
-        if (err < 0) {
+        if (got.value != ReadOutcome::Packet) {
             // The end of the file, or a read error: the frames still inside
             // the decoder come out first.
-            if (err != AVERROR_EOF) {
+            if (!got.Ok()) {
                 d->readFailed = true;
-                const QString file = d->reader.ErrorFile().isEmpty() ? d->path : d->reader.ErrorFile();
-                const QString why = d->reader.ErrorText().isEmpty() ? av::ErrorText(err) : d->reader.ErrorText();
-                d->error = MediaError{QStringLiteral("Can not read the file: %1 (%2)").arg(file, why), file, -1, why};
+                d->error = got.error;
+            } else if (got.value == ReadOutcome::Again) {
+                // An input that never has data is no end either.
+                const QString why = av::ErrorText(AVERROR(EAGAIN));
+                d->readFailed = true;
+                d->error = MediaError{QStringLiteral("Reading %1 failed: %2").arg(d->path, why), d->path, -1, why};
             }
             d->demuxDone = true;
             avcodec_send_packet(dec, nullptr);

@@ -24,10 +24,13 @@ struct MediaError {
 
     bool IsError() const { return !message.isEmpty(); }
     bool Ok() const { return message.isEmpty(); }
-    // message with FFmpeg's reason in brackets, for logs and details.
+    // message with FFmpeg's reason in brackets (unless the message says it
+    // already), for logs and details.
     QString Text() const
     {
-        return ffmpegText.isEmpty() ? message : message + QStringLiteral(" (") + ffmpegText + QLatin1Char(')');
+        return ffmpegText.isEmpty() || message.contains(ffmpegText)
+                   ? message
+                   : message + QStringLiteral(" (") + ffmpegText + QLatin1Char(')');
     }
 };
 

@@ -1,6 +1,7 @@
 #include "media/pipeline_input.h"
 
 #include "media/media_input_check.h"
+#include "services/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,10 +78,12 @@ MediaError PipelineInput::Open(const std::vector<InputOptions>& inputs)
         return MediaError{QStringLiteral("The task has no input file"), {}, -1, {}};
     const QString first = inputs[0].fileName;
     pieces_.clear();
+    pieceStartsUs_.clear();
     if (inputs.size() == 1) {
         if (MediaError e = OpenOne(inputs[0], &ctx_); e.IsError())
             return e;
-        pieces_.push_back({inputs[0].fileName, 0});
+        pieces_ << inputs[0].fileName;
+        pieceStartsUs_.push_back(0);
         Describe();
         if (ctx_->duration != AV_NOPTS_VALUE && ctx_->duration > 0)
             durationUs_ = ctx_->duration;
@@ -107,7 +110,8 @@ MediaError PipelineInput::Open(const std::vector<InputOptions>& inputs)
                                       .arg(inputs[i].fileName, first),
                                   inputs[i].fileName, -1, {}};
             }
-            pieces_.push_back({inputs[i].fileName, known ? total : -1});
+            pieces_ << inputs[i].fileName;
+            pieceStartsUs_.push_back(known ? total : -1);
             const int64_t d = probe.ctx_->duration;
             if (d == AV_NOPTS_VALUE || d <= 0)
                 known = false;
@@ -135,10 +139,7 @@ MediaError PipelineInput::Open(const std::vector<InputOptions>& inputs)
         durationUs_ = known ? total : -1;
     }
     reader_.Reset(ctx_.get());
-    QStringList files;
-    for (const InputOptions& in : inputs)
-        files << in.fileName;
-    reader_.WatchFiles(files);
+    reader_.WatchFiles(pieces_, pieceStartsUs_);
     if (ctx_->start_time != AV_NOPTS_VALUE)
         startOffsetUs_ = ctx_->start_time;
     const int64_t ss = inputs[0].startTime;
@@ -174,7 +175,7 @@ void PipelineInput::Describe()
 
 MediaError PipelineInput::OpenDecoders(bool video, bool audio)
 {
-    const QString file = pieces_.empty() ? QString::fromUtf8(ctx_->url) : pieces_.front().first;
+    const QString file = pieces_.empty() ? QString::fromUtf8(ctx_->url) : pieces_.front();
     auto open = [&](AVStream* st, av::CodecPtr* out) -> MediaError {
         const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
         if (!dec)
@@ -183,9 +184,10 @@ MediaError PipelineInput::OpenDecoders(bool video, bool audio)
                                        QString::fromUtf8(ctx_->url)),
                               file, -1, {}};
         av::CodecPtr c = av::MakeCodec(dec);
-        if (!c || avcodec_parameters_to_context(c.get(), st->codecpar) < 0)
+        const int set = c ? avcodec_parameters_to_context(c.get(), st->codecpar) : AVERROR(ENOMEM);
+        if (set < 0)
             return MediaError{QStringLiteral("Cannot set up the decoder of %1").arg(QString::fromUtf8(ctx_->url)),
-                              file, -1, {}};
+                              file, -1, av::ErrorText(set)};
         c->pkt_timebase = st->time_base;
         if (dec->type == AVMEDIA_TYPE_VIDEO)
             c->framerate = av_guess_frame_rate(ctx_.get(), st, nullptr);
@@ -214,16 +216,6 @@ void PipelineInput::SeekToStart()
     if (seekUs_ <= 0)
         return;
     // A failed seek leaves the file at its start; the cut still drops the pre-roll.
-    reader_.Seek(seekUs_, videoIndex_ >= 0 ? videoIndex_ : audioIndex_);
-}
-
-QString PipelineInput::ReadErrorFile(int64_t positionUs) const
-{
-    if (!reader_.ErrorFile().isEmpty())
-        return reader_.ErrorFile();
-    QString file = pieces_.empty() ? QString() : pieces_.front().first;
-    for (const auto& [path, startUs] : pieces_)
-        if (startUs >= 0 && startUs <= positionUs)
-            file = path;
-    return file;
+    if (const MediaError e = reader_.Seek(seekUs_, videoIndex_ >= 0 ? videoIndex_ : audioIndex_); e.IsError())
+        LogMessage(e.Text());
 }

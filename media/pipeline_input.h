@@ -32,14 +32,11 @@ public:
     // Seeks to the first input's start time (when set): the packets that
     // follow start at a key frame at or before it.
     void SeekToStart();
-    // The next packet (0), AVERROR(EAGAIN), AVERROR_EOF at the clean end of
-    // the last input, or a read error (an input that went away, was cut
-    // short, or failed to read).
-    int Read(AVPacket* packet) { return reader_.Read(packet); }
-    // After a read error: the input it concerns, judged by what changed or
-    // else by the time read last (µs from the start of the join), and why.
-    QString ReadErrorFile(int64_t positionUs) const;
-    QString ReadErrorText() const { return reader_.ErrorText(); }
+    // The next packet, nothing yet, the clean end of the last input, or a
+    // read error (an input that went away, was cut short, or failed to
+    // read) naming the input it concerns and frame, the caller's count of
+    // frames read so far (see InputReader::Read).
+    MediaResult<ReadOutcome> Read(AVPacket* packet, int64_t frame) { return reader_.Read(packet, frame); }
 
     AVFormatContext* Context() const { return ctx_.get(); }
     int VideoIndex() const { return videoIndex_; }
@@ -64,8 +61,9 @@ private:
 
     av::InputPtr ctx_;
     InputReader reader_;
-    // The inputs with the time each starts at in a join (µs; -1 when unknown).
-    std::vector<std::pair<QString, int64_t>> pieces_;
+    // The inputs, and the time each starts at in a join (µs; -1 when unknown).
+    QStringList pieces_;
+    std::vector<int64_t> pieceStartsUs_;
     std::unique_ptr<QTemporaryFile> script_;
     av::CodecPtr videoDec_;
     av::CodecPtr audioDec_;

@@ -70,88 +70,84 @@ bool CopySideData(const AVCodecContext* enc, AVStream* st)
     return true;
 }
 
-QString OutOfMemory(const QString& fileName)
-{
-    return QStringLiteral("Cannot set up the output %1: %2").arg(fileName, av::ErrorText(AVERROR(ENOMEM)));
-}
-
 }  // namespace
 
 PipelineOutput::PipelineOutput() : pkt_(av::MakePacket()), audioPkt_(av::MakePacket()) {}
 
 PipelineOutput::~PipelineOutput() = default;
 
-bool PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input,
-                          FilterChain* video, FilterChain* audio, bool dryRun, QString* error)
+MediaError PipelineOutput::Failure(const QString& what, const QString& why, int64_t frame) const
+{
+    return MediaError{what + QStringLiteral(": ") + why, fileName_, frame, why};
+}
+
+MediaError PipelineOutput::OutOfMemory() const
+{
+    return Failure(QStringLiteral("Cannot set up the output %1").arg(fileName_), av::ErrorText(AVERROR(ENOMEM)));
+}
+
+MediaError PipelineOutput::Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input,
+                                FilterChain* video, FilterChain* audio, bool dryRun)
 {
     fileName_ = fileName;
     dryRun_ = dryRun;
     av::TakeLastLogError();
-    if (!pkt_ || !audioPkt_) {
-        *error = OutOfMemory(fileName);
-        return false;
-    }
+    if (!pkt_ || !audioPkt_)
+        return OutOfMemory();
     const QByteArray name = fileName.toUtf8();
     int ret = av::MakeOutput(plan.muxer, name.constData(), &oc_);
-    if (ret < 0) {
-        *error = QStringLiteral("Cannot set up the output %1: %2").arg(fileName, Why(ret));
-        return false;
-    }
+    if (ret < 0)
+        return Failure(QStringLiteral("Cannot set up the output %1").arg(fileName), Why(ret));
     if (plan.packetSize > 0)
         oc_->packet_size = plan.packetSize;
     // The command line's -muxdelay default: 0.7 s.
     oc_->max_delay = int(plan.maxDelayUs >= 0 ? plan.maxDelayUs : 700000);
 
-    if (plan.video == StreamMode::Encode && !OpenVideoEncoder(plan, video, error))
-        return false;
-    if (plan.video == StreamMode::Copy && !AddCopyStream(input.VideoStream(), true, error))
-        return false;
-    if (plan.audio == StreamMode::Encode && !OpenAudioEncoder(plan, audio, error))
-        return false;
-    if (plan.audio == StreamMode::Copy && !AddCopyStream(input.AudioStream(), false, error))
-        return false;
+    MediaError e;
+    if (plan.video == StreamMode::Encode)
+        e = OpenVideoEncoder(plan, video);
+    else if (plan.video == StreamMode::Copy)
+        e = AddCopyStream(input.VideoStream(), true);
+    if (e.IsError())
+        return e;
+    if (plan.audio == StreamMode::Encode)
+        e = OpenAudioEncoder(plan, audio);
+    else if (plan.audio == StreamMode::Copy)
+        e = AddCopyStream(input.AudioStream(), false);
+    if (e.IsError())
+        return e;
 
     if (dryRun) {
         // The null sink and its context are ours, not a file to close.
         nullSink_ = std::make_unique<PipelineNullSink>();
         nullIo_ = av::MakeIoContext(32768, true, nullSink_.get(), nullptr, NullWrite, NullSeek);
-        if (!nullIo_) {
-            *error = OutOfMemory(fileName);
-            return false;
-        }
+        if (!nullIo_)
+            return OutOfMemory();
         oc_->pb = nullIo_.get();
         oc_->flags |= AVFMT_FLAG_CUSTOM_IO;
     } else if (!(oc_->oformat->flags & AVFMT_NOFILE)) {
         ret = av::OpenWrite(name.constData(), &oc_->pb);
-        if (ret < 0) {
-            *error = QStringLiteral("Cannot write %1: %2").arg(fileName, av::ErrorText(ret));
-            return false;
-        }
+        if (ret < 0)
+            return Failure(QStringLiteral("Cannot write %1").arg(fileName), av::ErrorText(ret));
     }
     av::Dictionary opts;
     for (const auto& [k, v] : plan.muxerOptions) {
-        if (opts.Set(k.c_str(), v.c_str()) < 0) {
-            *error = OutOfMemory(fileName);
-            return false;
-        }
+        if (opts.Set(k.c_str(), v.c_str()) < 0)
+            return OutOfMemory();
     }
     ret = avformat_write_header(oc_.get(), opts.Address());
-    if (ret < 0) {
-        *error = QStringLiteral("The %1 container refuses these settings: %2")
-                     .arg(QLatin1String(plan.muxer->name), Why(ret));
-        return false;
-    }
+    if (ret < 0)
+        return Failure(QStringLiteral("The %1 container refuses these settings").arg(QLatin1String(plan.muxer->name)),
+                       Why(ret));
     headerWritten_ = true;
-    return true;
+    return {};
 }
 
-bool PipelineOutput::AddCopyStream(AVStream* in, bool video, QString* error)
+MediaError PipelineOutput::AddCopyStream(AVStream* in, bool video)
 {
     AVStream* st = av::NewStream(oc_.get());
-    if (!st || av::CopyParameters(st->codecpar, in->codecpar) < 0) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!st || av::CopyParameters(st->codecpar, in->codecpar) < 0)
+        return OutOfMemory();
     st->codecpar->codec_tag = 0;
     st->time_base = in->time_base;
     if (video) {
@@ -169,17 +165,15 @@ bool PipelineOutput::AddCopyStream(AVStream* in, bool video, QString* error)
         audioSt_ = st;
         copyAudioTb_ = in->time_base;
     }
-    return true;
+    return {};
 }
 
-bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
+MediaError PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain)
 {
     const AVCodec* codec = plan.videoEncoder;
     av::CodecPtr enc = av::MakeCodec(codec);
-    if (!enc) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!enc)
+        return OutOfMemory();
     AVFilterContext* sink = chain->Sink();
     enc->width = av_buffersink_get_w(sink);
     enc->height = av_buffersink_get_h(sink);
@@ -209,51 +203,41 @@ bool PipelineOutput::OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain
     enc->thread_count = 0;
     av::Dictionary opts;
     for (const auto& [k, v] : plan.videoCodecOptions) {
-        if (opts.Set(k.c_str(), v.c_str()) < 0) {
-            *error = OutOfMemory(fileName_);
-            return false;
-        }
+        if (opts.Set(k.c_str(), v.c_str()) < 0)
+            return OutOfMemory();
     }
     av::TakeLastLogError();
     int ret = avcodec_open2(enc.get(), codec, opts.Address());
-    if (ret < 0) {
-        *error = QStringLiteral("The %1 encoder refuses %2x%3 at %4/%5 fps: %6")
-                     .arg(QLatin1String(codec->name))
-                     .arg(enc->width)
-                     .arg(enc->height)
-                     .arg(plan.frameRate.num)
-                     .arg(plan.frameRate.den)
-                     .arg(Why(ret));
-        return false;
-    }
+    if (ret < 0)
+        return Failure(QStringLiteral("The %1 encoder refuses %2x%3 at %4/%5 fps")
+                           .arg(QLatin1String(codec->name))
+                           .arg(enc->width)
+                           .arg(enc->height)
+                           .arg(plan.frameRate.num)
+                           .arg(plan.frameRate.den),
+                       Why(ret));
     videoSt_ = av::NewStream(oc_.get());
-    if (!videoSt_ || av::ParametersFromCodec(videoSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), videoSt_)) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!videoSt_ || av::ParametersFromCodec(videoSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), videoSt_))
+        return OutOfMemory();
     videoSt_->time_base = enc->time_base;
     videoSt_->sample_aspect_ratio = sar;
     videoSt_->avg_frame_rate = plan.frameRate;
     videoSt_->r_frame_rate = plan.frameRate;
     videoEnc_ = std::move(enc);
-    return true;
+    return {};
 }
 
-bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error)
+MediaError PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain)
 {
     const AVCodec* codec = plan.audioEncoder;
     av::CodecPtr enc = av::MakeCodec(codec);
-    if (!enc) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!enc)
+        return OutOfMemory();
     AVFilterContext* sink = chain->Sink();
     enc->sample_rate = av_buffersink_get_sample_rate(sink);
     enc->sample_fmt = AVSampleFormat(av_buffersink_get_format(sink));
-    if (av_buffersink_get_ch_layout(sink, &enc->ch_layout) < 0) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!av::AllocationAllowed() || av_buffersink_get_ch_layout(sink, &enc->ch_layout) < 0)
+        return OutOfMemory();
     if (plan.audioBitrate > 0)
         enc->bit_rate = plan.audioBitrate;
     enc->time_base = {1, enc->sample_rate};
@@ -262,31 +246,25 @@ bool PipelineOutput::OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain
     enc->thread_count = 0;
     av::TakeLastLogError();
     const int ret = avcodec_open2(enc.get(), codec, nullptr);
-    if (ret < 0) {
-        *error = QStringLiteral("The %1 encoder refuses %2 Hz, %3 channels, %4 bit/s: %5")
-                     .arg(QLatin1String(codec->name))
-                     .arg(enc->sample_rate)
-                     .arg(enc->ch_layout.nb_channels)
-                     .arg(enc->bit_rate)
-                     .arg(Why(ret));
-        return false;
-    }
+    if (ret < 0)
+        return Failure(QStringLiteral("The %1 encoder refuses %2 Hz, %3 channels, %4 bit/s")
+                           .arg(QLatin1String(codec->name))
+                           .arg(enc->sample_rate)
+                           .arg(enc->ch_layout.nb_channels)
+                           .arg(enc->bit_rate),
+                       Why(ret));
     audioSt_ = av::NewStream(oc_.get());
-    if (!audioSt_ || av::ParametersFromCodec(audioSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), audioSt_)) {
-        *error = OutOfMemory(fileName_);
-        return false;
-    }
+    if (!audioSt_ || av::ParametersFromCodec(audioSt_->codecpar, enc.get()) < 0 || !CopySideData(enc.get(), audioSt_))
+        return OutOfMemory();
     audioSt_->time_base = enc->time_base;
     if (enc->frame_size > 0 && !(codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) {
         fifo_ = av::MakeFifo(enc->sample_fmt, enc->ch_layout.nb_channels, enc->frame_size * 4);
         audioChunk_ = av::MakeFrame();
-        if (!fifo_ || !audioChunk_) {
-            *error = OutOfMemory(fileName_);
-            return false;
-        }
+        if (!fifo_ || !audioChunk_)
+            return OutOfMemory();
     }
     audioEnc_ = std::move(enc);
-    return true;
+    return {};
 }
 
 void PipelineOutput::RaisePosition(int64_t us)
@@ -296,45 +274,41 @@ void PipelineOutput::RaisePosition(int64_t us)
     }
 }
 
-QString PipelineOutput::WriteError(int ret) const
+MediaError PipelineOutput::WriteError(int ret) const
 {
-    return QStringLiteral("Cannot write %1: %2").arg(fileName_, Why(ret));
+    return Failure(QStringLiteral("Cannot write %1").arg(fileName_), Why(ret));
 }
 
-bool PipelineOutput::Write(AVPacket* pkt, QString* error)
+MediaError PipelineOutput::Write(AVPacket* pkt)
 {
     std::lock_guard lock(muxMutex_);
     const int ret = av_interleaved_write_frame(oc_.get(), pkt);
-    if (ret < 0 || (oc_->pb && oc_->pb->error < 0)) {
-        *error = WriteError(ret < 0 ? ret : oc_->pb->error);
-        return false;
-    }
+    if (ret < 0 || (oc_->pb && oc_->pb->error < 0))
+        return WriteError(ret < 0 ? ret : oc_->pb->error);
     ++packets_;
-    return true;
+    return {};
 }
 
-bool PipelineOutput::Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt, QString* error)
+MediaError PipelineOutput::Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt)
 {
     for (;;) {
         int ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-            return true;
-        if (ret < 0) {
-            *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(enc->codec->name), Why(ret));
-            return false;
-        }
+            return {};
+        if (ret < 0)
+            return Failure(QStringLiteral("Encoding failed (%1)").arg(QLatin1String(enc->codec->name)), Why(ret));
         pkt->stream_index = st->index;
         av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
         if (pkt->pts != AV_NOPTS_VALUE) {
             const int64_t us = av_rescale_q(pkt->pts + pkt->duration, st->time_base, AV_TIME_BASE_Q);
             RaisePosition(us);
         }
-        if (!Write(pkt, error))
-            return false;
+        if (MediaError e = Write(pkt); e.IsError())
+            return e;
     }
 }
 
-bool PipelineOutput::SendVideo(AVFrame* frame, AVRational timeBase, QString* error)
+MediaError PipelineOutput::SendVideo(AVFrame* frame, AVRational timeBase)
 {
     if (frame) {
         if (frame->pts != AV_NOPTS_VALUE)
@@ -342,27 +316,29 @@ bool PipelineOutput::SendVideo(AVFrame* frame, AVRational timeBase, QString* err
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         ++videoFrames_;
     }
-    int ret = avcodec_send_frame(videoEnc_.get(), frame);
-    if (ret < 0 && ret != AVERROR_EOF) {
-        *error = QStringLiteral("Encoding failed at frame %1 (%2): %3")
-                     .arg(videoFrames_)
-                     .arg(QLatin1String(videoEnc_->codec->name), Why(ret));
-        return false;
-    }
-    return Drain(videoEnc_.get(), videoSt_, pkt_.get(), error);
+    // An error now belongs to the picture just sent (the last one, when draining).
+    const int64_t number = videoFrames_ - 1;
+    const int ret = avcodec_send_frame(videoEnc_.get(), frame);
+    if (ret < 0 && ret != AVERROR_EOF)
+        return Failure(QStringLiteral("Encoding failed at frame %1 (%2)")
+                           .arg(videoFrames_)
+                           .arg(QLatin1String(videoEnc_->codec->name)),
+                       Why(ret), number);
+    MediaError e = Drain(videoEnc_.get(), videoSt_, pkt_.get());
+    if (e.IsError())
+        e.frame = number;
+    return e;
 }
 
-bool PipelineOutput::EncodeAudio(AVFrame* frame, QString* error)
+MediaError PipelineOutput::EncodeAudio(AVFrame* frame)
 {
     const int ret = avcodec_send_frame(audioEnc_.get(), frame);
-    if (ret < 0 && ret != AVERROR_EOF) {
-        *error = QStringLiteral("Encoding failed (%1): %2").arg(QLatin1String(audioEnc_->codec->name), Why(ret));
-        return false;
-    }
-    return Drain(audioEnc_.get(), audioSt_, audioPkt_.get(), error);
+    if (ret < 0 && ret != AVERROR_EOF)
+        return Failure(QStringLiteral("Encoding failed (%1)").arg(QLatin1String(audioEnc_->codec->name)), Why(ret));
+    return Drain(audioEnc_.get(), audioSt_, audioPkt_.get());
 }
 
-bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* error)
+MediaError PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase)
 {
     AVCodecContext* enc = audioEnc_.get();
     const AVRational tb = enc->time_base;
@@ -371,7 +347,7 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
     if (!fifo_) {
         if (!frame)
             audioDrained_ = true;
-        return EncodeAudio(frame, error);
+        return EncodeAudio(frame);
     }
     // Encoders with a fixed frame size get exactly that many samples per
     // frame; the last short frame is the only one allowed.
@@ -379,10 +355,8 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
         if (audioNextPts_ == AV_NOPTS_VALUE)
             audioNextPts_ = frame->pts != AV_NOPTS_VALUE ? frame->pts : 0;
         if (av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
-            frame->nb_samples) {
-            *error = QStringLiteral("Out of memory while encoding sound");
-            return false;
-        }
+            frame->nb_samples)
+            return Failure(QStringLiteral("Out of memory while encoding sound"), av::ErrorText(AVERROR(ENOMEM)));
     }
     const int size = enc->frame_size;
     while (av_audio_fifo_size(fifo_.get()) >= size || (!frame && av_audio_fifo_size(fifo_.get()) > 0)) {
@@ -393,22 +367,20 @@ bool PipelineOutput::SendAudio(AVFrame* frame, AVRational timeBase, QString* err
         chunk->format = enc->sample_fmt;
         chunk->sample_rate = enc->sample_rate;
         if (av_channel_layout_copy(&chunk->ch_layout, &enc->ch_layout) < 0 || av_frame_get_buffer(chunk, 0) < 0 ||
-            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(chunk->data), n) < n) {
-            *error = QStringLiteral("Out of memory while encoding sound");
-            return false;
-        }
+            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(chunk->data), n) < n)
+            return Failure(QStringLiteral("Out of memory while encoding sound"), av::ErrorText(AVERROR(ENOMEM)));
         chunk->pts = audioNextPts_;
         audioNextPts_ += n;
-        if (!EncodeAudio(chunk, error))
-            return false;
+        if (MediaError e = EncodeAudio(chunk); e.IsError())
+            return e;
     }
     if (frame)
-        return true;
+        return {};
     audioDrained_ = true;
-    return EncodeAudio(nullptr, error);
+    return EncodeAudio(nullptr);
 }
 
-bool PipelineOutput::WriteCopy(AVPacket* pkt, bool video, QString* error)
+MediaError PipelineOutput::WriteCopy(AVPacket* pkt, bool video)
 {
     AVStream* st = video ? videoSt_ : audioSt_;
     const AVRational inTb = video ? copyVideoTb_ : copyAudioTb_;
@@ -430,32 +402,28 @@ bool PipelineOutput::WriteCopy(AVPacket* pkt, bool video, QString* error)
         const int64_t us = av_rescale_q(t + pkt->duration, st->time_base, AV_TIME_BASE_Q);
         RaisePosition(us);
     }
-    return Write(pkt, error);
+    return Write(pkt);
 }
 
-bool PipelineOutput::Finish(bool flush, QString* error)
+MediaError PipelineOutput::Finish(bool flush)
 {
     if (!oc_ || !headerWritten_)
-        return true;
-    bool ok = true;
+        return {};
+    MediaError e;
     if (flush) {
         if (videoEnc_)
-            ok = SendVideo(nullptr, videoEnc_->time_base, error);
-        if (ok && audioEnc_ && !audioDrained_)
-            ok = SendAudio(nullptr, audioEnc_->time_base, error);
+            e = SendVideo(nullptr, videoEnc_->time_base);
+        if (e.Ok() && audioEnc_ && !audioDrained_)
+            e = SendAudio(nullptr, audioEnc_->time_base);
     }
     const int ret = av_write_trailer(oc_.get());
     headerWritten_ = false;
-    if (ok && (ret < 0 || (oc_->pb && oc_->pb->error < 0))) {
-        *error = WriteError(ret < 0 ? ret : oc_->pb->error);
-        ok = false;
-    }
+    if (e.Ok() && (ret < 0 || (oc_->pb && oc_->pb->error < 0)))
+        e = WriteError(ret < 0 ? ret : oc_->pb->error);
     if (!dryRun_ && oc_->pb && !(oc_->oformat->flags & AVFMT_NOFILE)) {
         const int closed = avio_closep(&oc_->pb);
-        if (ok && closed < 0) {
-            *error = WriteError(closed);
-            ok = false;
-        }
+        if (e.Ok() && closed < 0)
+            e = WriteError(closed);
     }
-    return ok;
+    return e;
 }

@@ -9,6 +9,7 @@
 // Finish) is used from the task's writing thread and the sound side
 // (SendAudio) from its sound thread; the muxer is shared under a lock.
 #include "media/av_util.h"
+#include "media/media_error.h"
 #include "media/option_plan.h"
 
 #include <QString>
@@ -27,20 +28,25 @@ public:
     PipelineOutput(const PipelineOutput&) = delete;
     PipelineOutput& operator=(const PipelineOutput&) = delete;
 
+    // Every operation that can fail returns the error (empty: done), naming
+    // the output file, with FFmpeg's reason and, for an error while a
+    // picture is encoded, the number of that picture (counted from 0).
+
     // Sets up encoders and muxer and writes the header. dryRun writes into
     // nothing (to check that the container and encoders accept the settings).
-    bool Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input, FilterChain* video,
-              FilterChain* audio, bool dryRun, QString* error);
+    MediaError Open(const OptionPlan& plan, const QString& fileName, PipelineInput& input, FilterChain* video,
+                    FilterChain* audio, bool dryRun);
 
-    // Encodes one filtered frame (the time base of its filter chain's sink).
-    bool SendVideo(AVFrame* frame, AVRational timeBase, QString* error);
-    bool SendAudio(AVFrame* frame, AVRational timeBase, QString* error);
+    // Encodes one filtered frame (the time base of its filter chain's sink);
+    // nullptr drains the encoder.
+    MediaError SendVideo(AVFrame* frame, AVRational timeBase);
+    MediaError SendAudio(AVFrame* frame, AVRational timeBase);
     // Writes one copied packet (the input stream's time base; times already
     // counted from the cut start).
-    bool WriteCopy(AVPacket* pkt, bool video, QString* error);
+    MediaError WriteCopy(AVPacket* pkt, bool video);
     // Drains the encoders (when flush; the sound encoder only when SendAudio
     // has not drained it already) and writes the trailer.
-    bool Finish(bool flush, QString* error);
+    MediaError Finish(bool flush);
 
     bool HeaderWritten() const { return headerWritten_; }
     // Output time reached, µs.
@@ -49,13 +55,17 @@ public:
     int64_t VideoFramesEncoded() const { return videoFrames_; }
 
 private:
-    bool OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
-    bool OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain, QString* error);
-    bool AddCopyStream(AVStream* in, bool video, QString* error);
-    bool Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt, QString* error);
-    bool Write(AVPacket* pkt, QString* error);
-    bool EncodeAudio(AVFrame* frame, QString* error);
-    QString WriteError(int ret) const;
+    MediaError OpenVideoEncoder(const OptionPlan& plan, FilterChain* chain);
+    MediaError OpenAudioEncoder(const OptionPlan& plan, FilterChain* chain);
+    MediaError AddCopyStream(AVStream* in, bool video);
+    MediaError Drain(AVCodecContext* enc, AVStream* st, AVPacket* pkt);
+    MediaError Write(AVPacket* pkt);
+    MediaError EncodeAudio(AVFrame* frame);
+    // An error of this output: "<what>: <why>", why (FFmpeg's reason) kept
+    // apart too.
+    MediaError Failure(const QString& what, const QString& why, int64_t frame = -1) const;
+    MediaError WriteError(int ret) const;
+    MediaError OutOfMemory() const;
     void RaisePosition(int64_t us);
 
     QString fileName_;

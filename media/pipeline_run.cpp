@@ -61,12 +61,26 @@ struct PipelineRun::State {
 
     // The first failure of any stage ends the run; path is the file it
     // concerns (the output unless said), frame the frame it belongs to.
-    void Fail(const QString& text, const QString& path = {}, int64_t frame = -1)
+    void Fail(const QString& text, const QString& path = {}, int64_t frame = -1, const QString& ffmpegText = {})
+    {
+        Fail(MediaError{text, path, frame, ffmpegText});
+    }
+    // A filter chain refused a frame: the error names the input and, for a
+    // picture, its number (-1 for sound).
+    void FilterFailed(const QString& message, int ret, int64_t frame)
+    {
+        const QString why = av::ErrorText(ret);
+        Fail(message + QStringLiteral(": ") + why, inputs[0].fileName, frame, why);
+    }
+    void Fail(MediaError e)
     {
         {
             std::lock_guard lock(errorMutex);
-            if (!error.IsError())
-                error = MediaError{text, path.isEmpty() ? output.fileName : path, frame, {}};
+            if (!error.IsError()) {
+                error = std::move(e);
+                if (error.path.isEmpty())
+                    error.path = output.fileName;
+            }
         }
         failed = true;
         toHook.Abort();
@@ -81,9 +95,8 @@ struct PipelineRun::State {
     bool copyVideoDone = false;
     bool copyAudioDone = false;
     // Frames read so far (pictures, or sound frames for a task without
-    // pictures) and the time of the last packet, for read error messages.
+    // pictures), for read error messages.
     int64_t framesRead = 0;
-    int64_t lastReadUs = 0;
     // Pictures passed over as damaged, so the next one's number is known.
     int64_t picturesSkipped = 0;
     void PassOver(int ret, bool video);
@@ -138,11 +151,9 @@ int64_t PipelineRun::State::Total() const
 MediaError PipelineRun::Open(bool dryRun)
 {
     State& s = *d;
-    QString text;
-    QString* error = &text;
-    const QString input = s.inputs.empty() ? QString() : s.inputs[0].fileName;
-    // Errors of the inputs and decoders name the (first) input, the others the output.
-    auto fail = [&](const QString& path) { return MediaError{text, path, -1, {}}; };
+    // Errors of the inputs and decoders name the (first) input, those of the
+    // filters and the output the output.
+    const QString& output = s.output.fileName;
     if (MediaError e = s.in.Open(s.inputs); e.IsError())
         return e;
     if (MediaError e = BuildOptionPlan(s.output, s.inputs[0], s.in.Source(), &s.plan); e.IsError())
@@ -165,32 +176,38 @@ MediaError PipelineRun::Open(bool dryRun)
                 hookFilter += (hookFilter.empty() ? "" : ",") + std::string("format=pix_fmts=") +
                               av_get_pix_fmt_name(to);
             }
-            if (!s.hookChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
-                                       s.in.Source().frameRate, hookFilter, error))
-                return fail(s.output.fileName);
+            if (MediaError e = s.hookChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
+                                                     s.in.Source().frameRate, hookFilter, output);
+                e.IsError())
+                return e;
             // The hook paints the picture back in the format it was given.
             AVFilterContext* k = s.hookChain.Sink();
-            if (!s.videoChain.OpenVideo(av_buffersink_get_w(k), av_buffersink_get_h(k),
-                                        AVPixelFormat(av_buffersink_get_format(k)), av_buffersink_get_time_base(k),
-                                        av_buffersink_get_sample_aspect_ratio(k), s.in.Source().frameRate,
-                                        s.plan.videoFilter, error))
-                return fail(s.output.fileName);
-        } else if (!s.videoChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
-                                           s.in.Source().frameRate, s.plan.videoFilter, error)) {
-            return fail(s.output.fileName);
+            if (MediaError e = s.videoChain.OpenVideo(av_buffersink_get_w(k), av_buffersink_get_h(k),
+                                                      AVPixelFormat(av_buffersink_get_format(k)),
+                                                      av_buffersink_get_time_base(k),
+                                                      av_buffersink_get_sample_aspect_ratio(k),
+                                                      s.in.Source().frameRate, s.plan.videoFilter, output);
+                e.IsError())
+                return e;
+        } else if (MediaError e = s.videoChain.OpenVideo(dec->width, dec->height, dec->pix_fmt, st->time_base, sar,
+                                                         s.in.Source().frameRate, s.plan.videoFilter, output);
+                   e.IsError()) {
+            return e;
         }
     }
     if (s.plan.audio == StreamMode::Encode) {
         AVCodecContext* dec = s.in.AudioDecoder();
         if (dec->sample_fmt == AV_SAMPLE_FMT_NONE || dec->sample_rate <= 0) {
-            *error = QStringLiteral("Cannot read the sound format of %1").arg(s.inputs[0].fileName);
-            return fail(input);
+            const QString& input = s.inputs[0].fileName;
+            return MediaError{QStringLiteral("Cannot read the sound format of %1").arg(input), input, -1, {}};
         }
-        if (!s.audioChain.OpenAudio(dec->sample_rate, dec->sample_fmt, dec->ch_layout, s.plan.audioFilter, error))
-            return fail(s.output.fileName);
+        if (MediaError e = s.audioChain.OpenAudio(dec->sample_rate, dec->sample_fmt, dec->ch_layout,
+                                                  s.plan.audioFilter, output);
+            e.IsError())
+            return e;
     }
-    if (!s.out.Open(s.plan, s.output.fileName, s.in, &s.videoChain, &s.audioChain, dryRun, error))
-        return fail(s.output.fileName);
+    if (MediaError e = s.out.Open(s.plan, output, s.in, &s.videoChain, &s.audioChain, dryRun); e.IsError())
+        return e;
     s.opened = true;
     return {};
 }
@@ -215,8 +232,8 @@ MediaError PipelineRun::Run(bool* stopped)
     writer.join();
     if (!s.finishedOk && s.out.HeaderWritten()) {
         // Stopped or failed: close the file properly so the part written so far stays usable.
-        QString ignored;
-        s.out.Finish(false, &ignored);
+        if (const MediaError e = s.out.Finish(false); e.IsError())
+            LogMessage(e.Text());
     }
     if (s.failed) {
         std::lock_guard lock(s.errorMutex);
@@ -247,7 +264,6 @@ bool PipelineRun::State::Done() const
 bool PipelineRun::State::ReadAll(bool* stopped)
 {
     in.SeekToStart();
-    AVFormatContext* ctx = in.Context();
     av::PacketPtr pkt = av::MakePacket();
     const int vIdx = plan.video != StreamMode::None ? in.VideoIndex() : -1;
     const int aIdx = plan.audio != StreamMode::None ? in.AudioIndex() : -1;
@@ -258,28 +274,18 @@ bool PipelineRun::State::ReadAll(bool* stopped)
         }
         if (failed)
             return false;
-        const int ret = in.Read(pkt.get());
-        if (ret == AVERROR(EAGAIN)) {
+        const MediaResult<ReadOutcome> got = in.Read(pkt.get(), framesRead);
+        if (got.value == ReadOutcome::Again) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        if (ret == AVERROR_EOF)
+        if (got.value == ReadOutcome::End)
             break;  // also a file that ends early or damaged: what was read is kept
-        if (ret < 0) {
+        if (!got.Ok()) {
             // An input that went away, was cut short or cannot be read is no
             // end: the task fails rather than finish with part of its frames.
-            const QString why = in.ReadErrorText().isEmpty() ? av::ErrorText(ret) : in.ReadErrorText();
-            Fail(QStringLiteral("Reading %1 failed at frame %2: %3")
-                     .arg(in.ReadErrorFile(lastReadUs))
-                     .arg(framesRead)
-                     .arg(why));
+            Fail(got.error);
             return false;
-        }
-        if (pkt->stream_index >= 0 && pkt->stream_index < int(ctx->nb_streams)) {
-            const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-            if (t != AV_NOPTS_VALUE)
-                lastReadUs = av_rescale_q(t, ctx->streams[pkt->stream_index]->time_base, AV_TIME_BASE_Q) -
-                             in.StartOffsetUs();
         }
         bool ok = true;
         if (pkt->stream_index == vIdx) {
@@ -367,7 +373,7 @@ bool PipelineRun::State::FeedVideo(AVFrame* frame)
     frame->pts = ts;
     const int ret = videoChain.Push(frame);
     if (ret < 0) {
-        Fail(QStringLiteral("Filtering the picture of %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+        FilterFailed(QStringLiteral("Filtering the picture of %1 failed").arg(inputs[0].fileName), ret, framesRead - 1);
         return false;
     }
     return DrainChain(videoChain, Item::Video);
@@ -392,7 +398,7 @@ bool PipelineRun::State::FeedAudio(AVFrame* frame)
     nextAudioPts = ts + frame->nb_samples;
     const int ret = audioChain.Push(frame);
     if (ret < 0) {
-        Fail(QStringLiteral("Filtering the sound of %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+        FilterFailed(QStringLiteral("Filtering the sound of %1 failed").arg(inputs[0].fileName), ret, -1);
         return false;
     }
     return DrainChain(audioChain, Item::Audio);
@@ -406,7 +412,8 @@ bool PipelineRun::State::DrainChain(FilterChain& chain, Item::Kind kind)
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return true;
         if (ret < 0) {
-            Fail(QStringLiteral("Filtering %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+            FilterFailed(QStringLiteral("Filtering %1 failed").arg(inputs[0].fileName), ret,
+                         kind == Item::Video ? framesRead - 1 : -1);
             return false;
         }
         Item item;
@@ -467,8 +474,9 @@ void PipelineRun::State::HookLoop()
             if (hooked) {
                 const int64_t timeUs =
                     av_rescale_q(frame->pts, hookChain.SinkTimeBase(), AV_TIME_BASE_Q) + plan.cutStartUs;
-                if (const MediaError e = hook.Run(frame, number, timeUs); e.IsError()) {
-                    Fail(e.message, inputs[0].fileName, e.frame);
+                if (MediaError e = hook.Run(frame, number, timeUs); e.IsError()) {
+                    e.path = inputs[0].fileName;
+                    Fail(std::move(e));
                     return;
                 }
             }
@@ -476,7 +484,7 @@ void PipelineRun::State::HookLoop()
             // On through the rest of the picture chain.
             const int ret = videoChain.Push(frame);
             if (ret < 0) {
-                Fail(QStringLiteral("Filtering the picture of %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+                FilterFailed(QStringLiteral("Filtering the picture of %1 failed").arg(inputs[0].fileName), ret, number - 1);
                 return;
             }
         } else if (end && hookSplit) {
@@ -492,7 +500,7 @@ void PipelineRun::State::HookLoop()
             if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
                 break;
             if (ret < 0) {
-                Fail(QStringLiteral("Filtering %1 failed: %2").arg(inputs[0].fileName, av::ErrorText(ret)));
+                FilterFailed(QStringLiteral("Filtering %1 failed").arg(inputs[0].fileName), ret, number - 1);
                 return;
             }
             Item filtered;
@@ -529,10 +537,9 @@ void PipelineRun::State::SoundLoop()
         callbacks.threadStarted();
     Item item;
     while (toSound.Pop(item)) {
-        QString err;
         const bool end = item.kind == Item::End;
-        if (!out.SendAudio(end ? nullptr : item.frame.get(), audioChain.SinkTimeBase(), &err)) {
-            Fail(err);
+        if (MediaError e = out.SendAudio(end ? nullptr : item.frame.get(), audioChain.SinkTimeBase()); e.IsError()) {
+            Fail(std::move(e));
             return;
         }
         if (end)
@@ -551,18 +558,20 @@ void PipelineRun::State::WriteLoop()
         sound = std::thread([this] { SoundLoop(); });
     Item item;
     while (toWriter.Pop(item)) {
-        QString err;
+        MediaError err;
         bool ok = true;
         switch (item.kind) {
         case Item::Video:
-            ok = out.SendVideo(item.frame.get(), videoChain.SinkTimeBase(), &err);
+            err = out.SendVideo(item.frame.get(), videoChain.SinkTimeBase());
+            ok = err.Ok();
             break;
         case Item::Audio:
             ok = toSound.Push(std::move(item));
             break;
         case Item::CopyVideo:
         case Item::CopyAudio:
-            ok = out.WriteCopy(item.packet.get(), item.kind == Item::CopyVideo, &err);
+            err = out.WriteCopy(item.packet.get(), item.kind == Item::CopyVideo);
+            ok = err.Ok();
             break;
         case Item::End:
             if (sound.joinable()) {
@@ -571,15 +580,17 @@ void PipelineRun::State::WriteLoop()
                 toSound.Push(std::move(end));
                 sound.join();
             }
-            ok = !failed && out.Finish(true, &err);
+            if (!failed)
+                err = out.Finish(true);
+            ok = !failed && err.Ok();
             if (ok)
                 finishedOk = true;
             break;
         }
         if (!ok) {
-            // An encoding error belongs to the frame just sent.
-            if (!err.isEmpty())
-                Fail(err, {}, item.kind == Item::Video ? out.VideoFramesEncoded() - 1 : -1);
+            // An encoding error names the picture it belongs to.
+            if (err.IsError())
+                Fail(std::move(err));
             break;
         }
         if (item.kind == Item::End)

@@ -47,10 +47,12 @@ public:
 
     // Opens inputs, decoders, filters, encoders and the muxer. With dryRun
     // nothing is written: the call only checks that every part accepts the
-    // settings. False with a clear *error.
+    // settings. An error naming the file it concerns (an input, or the
+    // output for its filters and encoders).
     MediaError Open(bool dryRun);
-    // Runs the task to its end, a stop at the gate, or an error. Returns
-    // false with *error on error; *stopped tells a stop apart.
+    // Runs the task to its end, a stop at the gate, or an error: the first
+    // error of any stage, naming its file and, where it belongs to one, the
+    // frame. *stopped tells a stop apart.
     MediaError Run(bool* stopped);
     // Length of the task's output, µs (-1 unknown).
     int64_t TotalUs() const;

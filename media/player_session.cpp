@@ -280,8 +280,8 @@ void PlayerSession::DoSeek(int64_t targetUs, int request)
         events_.seeking();
     // The packets that follow start at a key frame at or before the target;
     // the frames before it are decoded and dropped below.
-    if (!reader_.Seek(targetUs, video_ ? videoIndex_ : audioIndex_))
-        LogMessage(QStringLiteral("Player: seek to %1 µs failed").arg(targetUs));
+    if (const MediaError e = reader_.Seek(targetUs, video_ ? videoIndex_ : audioIndex_); e.IsError())
+        LogMessage(QStringLiteral("Player: ") + e.Text());
     const int serial = serial_ + 1;
     {
         std::lock_guard lock(stateMutex_);
@@ -349,21 +349,18 @@ void PlayerSession::ReadLoop()
             WaitFor(10000);
             continue;
         }
-        const int ret = reader_.Read(packet.get());
-        if (ret == AVERROR(EAGAIN)) {
+        const MediaResult<ReadOutcome> got = reader_.Read(packet.get());
+        if (got.value == ReadOutcome::Again) {
             WaitFor(10000);
             continue;
         }
-        if (ret < 0) {
+        if (got.value != ReadOutcome::Packet) {
             if (aborted_)
                 break;
             // The end, or a read error: play out what came. An error is no
             // end of the file; a seek reads again.
-            if (ret != AVERROR_EOF)
-                LogMessage(QStringLiteral("Player: reading %1 failed: %2")
-                               .arg(reader_.ErrorFile().isEmpty() ? QString::fromUtf8(input_->url)
-                                                                   : reader_.ErrorFile(),
-                                    reader_.ErrorText()));
+            if (!got.Ok())
+                LogMessage(QStringLiteral("Player: ") + got.error.Text());
             if (video_)
                 videoQueue_.PutEnd();
             if (audio_)

@@ -5,6 +5,7 @@
 #include "converter/profile_menu_model.h"
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
+#include "converter/ui/help_commands.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/merge_form.h"
 #include "converter/ui/output_panel.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -81,25 +81,25 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true));
-    auto* settings = Region(central, "SettingsArea", QSize(0, 209), false);
-    settings->setMinimumWidth(300);
-    settings->setMaximumWidth(QWIDGETSIZE_MAX);
+    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true), 0, Qt::AlignTop);
+    // The preview stands at the top left, the queue beside it and the
+    // selected entry's settings below the queue.
+    queuePanel_ = new QueuePanel(*presenter_, central);
+    top->addWidget(queuePanel_, 1);
+    column->addLayout(top, 1);
+    auto* settings = Region(central, "SettingsArea", QSize(0, 0), false);
+    settings->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     auto* settingsLayout = new QVBoxLayout(settings);
     settingsLayout->setContentsMargins(0, 0, 0, 0);
     settingsLayout->addWidget(new SettingsListsWidget(*settings_, ProfileSettingsPresenter::View::Panel, settings));
-    top->addWidget(settings, 1);
-    column->addLayout(top);
-
-    queuePanel_ = new QueuePanel(*presenter_, central);
-    column->addWidget(queuePanel_, 1);
+    column->addWidget(settings);
     outputPanel_ = new OutputPanel(presenter_->setup(), central);
     outputPanel_->SetLastOutputSource([this] { return run_->LastOutput(); });
     column->addWidget(outputPanel_);
 
     WireMenus();
     WireQueue();
-    resize(900, 700);
+    resize(1080, 720);
     UpdateCommands();
 }
 
@@ -154,21 +154,7 @@ void TForm_Main::WireMenus()
             emit preferencesRequested();
     });
     connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::RequestRun);
-    connect(m.Help, &QAction::triggered, this, [this] {
-        const QString help = ProgramDir() + QStringLiteral("help/index.html");
-        if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
-            ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
-    });
-    connect(m.HomePage, &QAction::triggered, this,
-            [this] { OpenLink("HomePage", QStringLiteral("https://quorvane.example.org/")); });
-    connect(m.ProductPage, &QAction::triggered, this,
-            [this] { OpenLink("ProductPage", QStringLiteral("https://quorvane.example.org/converter/")); });
-    connect(m.Email, &QAction::triggered, this,
-            [this] { OpenLink("Email", QStringLiteral("mailto:support@quorvane.example.org")); });
-    connect(m.About, &QAction::triggered, this, [this] {
-        CurrentPrompt().Message(this, QStringLiteral("Quorvane\nConverts video and audio files with profiles."),
-                                QStringLiteral("About"), PromptButtons::Ok, PromptIcon::Information);
-    });
+    WireHelpCommands(m, presenter_->setup(), this);
 }
 
 void TForm_Main::WireQueue()
@@ -360,27 +346,12 @@ void TForm_Main::RequestRun()
         emit runRequested();
 }
 
-void TForm_Main::OpenLink(const char* key, const QString& fallback)
-{
-    const QString address = presenter_->setup().ReadString(QStringLiteral("Setup"), QLatin1String(key), fallback);
-    CurrentPlatform().OpenUrl(QUrl(address));
-}
-
 void TForm_Main::Run()
 {
-    IniFile& setup = presenter_->setup();
-    const QString section = QStringLiteral("Setup");
-    TRunSettings settings;
-    settings.Build.ClipAccuracy = setup.ReadBool(section, QStringLiteral("ClipMode"), true);
+    TRunSettings settings = ReadRunSettings(presenter_->setup(), ProgramDir());
     settings.Build.OutputFolder = outputPanel_->OutputDir();
-    settings.Build.ProgramFolder = ProgramDir();
-    settings.ThreadMode = setup.ReadInteger(section, QStringLiteral("ThreadMode"), 3);
-    settings.SoundOn = setup.ReadBool(section, QStringLiteral("Sound"), true);
-    settings.SoundFile =
-        setup.ReadString(section, QStringLiteral("SoundFile"), ProgramDir() + QStringLiteral("Complete.wav"));
     if (QAction* chosen = menus_->AfterDone->checkedAction())
         settings.AfterDone = chosen->data().toInt();
-    settings.OverlayClip = ProgramDir() + QStringLiteral("data/oldfilm.dat");
     if (!run_->Run(settings))
         return;
     outputPanel_->RUN_Button->setEnabled(false);

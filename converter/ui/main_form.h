@@ -85,7 +85,6 @@ private:
     void UpdateProfileBar();
     void RebuildRecent();
     void RebuildUserDefined();
-    void OpenLink(const char* key, const QString& fallback);
     // True when some part of the program answers the request signal;
     // otherwise the user is told that function is not available yet.
     bool Answered(const QMetaMethod& request, const QString& function);

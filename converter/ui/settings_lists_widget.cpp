@@ -100,6 +100,9 @@ void SettingsListsWidget::Show()
         // A list with nothing to choose (an audio-only profile's video
         // lists, no entry selected) is greyed rather than an empty box that
         // opens on nothing.
-        combo->setEnabled(lists.active && !l.items.isEmpty());
+        // The aspect ratio goes with the picture: an audio-only profile
+        // (no video encoder to choose) has none to set.
+        const bool video = !lists[SettingsList::VideoEncoder].items.isEmpty();
+        combo->setEnabled(lists.active && !l.items.isEmpty() && (d.list != SettingsList::AspectRatio || video));
     }
 }

@@ -4,10 +4,25 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace {
 std::unique_ptr<Prompt> g_prompt;
+
+int TextBoxWidth(const QWidget& box, const QString& title, const QString& initial)
+{
+    // The window manager cuts a title wider than its window: room for the
+    // title with the program's name after it and the frame's buttons, and
+    // for the whole first text.
+    const QFontMetrics metrics(box.font());
+    QString shown = title;
+    if (!QGuiApplication::applicationDisplayName().isEmpty())
+        shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    return std::max({320, metrics.horizontalAdvance(shown) + 140, metrics.horizontalAdvance(initial) + 60});
+}
 }  // namespace
 
 Prompt& CurrentPrompt()
@@ -103,9 +118,14 @@ std::optional<QString> Prompt::Text(QWidget*, const QString&, const QString&, co
 std::optional<QString> QtPrompt::Text(QWidget* parent, const QString& title, const QString& label,
                                       const QString& initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // The dialog's layout fixes its own minimum, so the text box carries the width.
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(TextBoxWidth(dialog, title, initial) - 24);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }

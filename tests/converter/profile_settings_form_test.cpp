@@ -5,6 +5,8 @@
 #include "converter/ui/main_form.h"
 #include "converter/ui/output_panel.h"
 #include "converter/ui/profile_settings_form.h"
+#include "converter/ui/queue_panel.h"
+#include "converter/ui/queue_view.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
 #include "services/ini_file.h"
@@ -95,6 +97,15 @@ TEST_F(SettingsFormFixture, PanelListsCarryTheirNamesAndChangeTheEntry)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_FALSE(Combo(form.get(), "Norm")->isVisible());
+    // The panel stands below the queue, across its width.
+    auto* panel = form->findChild<QWidget*>(QStringLiteral("SettingsPanel"));
+    ASSERT_NE(panel, nullptr);
+    QWidget* tree = form->queuePanel().tree();
+    const QRect treeRect(tree->mapTo(form.get(), QPoint(0, 0)), tree->size());
+    const QRect panelRect(panel->mapTo(form.get(), QPoint(0, 0)), panel->size());
+    EXPECT_GE(panelRect.top(), treeRect.bottom());
+    EXPECT_LE(panelRect.left(), treeRect.left());
+    EXPECT_GE(panelRect.right(), treeRect.right());
 
     Add({"/v/a.avi"});
     QComboBox* bitrate = Combo(form.get(), "audio_quality");
@@ -117,6 +128,7 @@ TEST_F(SettingsFormFixture, PanelListsCarryTheirNamesAndChangeTheEntry)
         EXPECT_EQ(Combo(form.get(), video)->count(), 0) << video;
         EXPECT_FALSE(Combo(form.get(), video)->isEnabled()) << video;
     }
+    EXPECT_FALSE(Combo(form.get(), "AspectRatio")->isEnabled());  // no picture to shape
     EXPECT_TRUE(Combo(form.get(), "audio_quality")->isEnabled());
 }
 
@@ -208,6 +220,50 @@ TEST_F(RunFixture, ASettingChangedInThePanelReachesTheOutput)
     EXPECT_EQ(double(out.VideoInfo().frameRateNum) / out.VideoInfo().frameRateDen, 30.0);
     EXPECT_EQ(out.AudioInfo().sampleRate, 22050);
     EXPECT_EQ(out.AudioInfo().channels, 1);
+}
+
+// A source of odd size kept at its own size: the encoder takes only even
+// sizes, so the output is the nearest smaller even size instead of a refusal.
+// Settings the encoder still refuses are named as such, not as a full disk.
+TEST_F(RunFixture, AnOddSizedSourceConvertsAndARefusedSizeSaysWhatFailed)
+{
+    ProfileSettingsPresenter panel(doc, *presenter);
+    ClipSpec odd;
+    odd.width = 161;
+    odd.height = 121;
+    odd.frames = 10;
+    odd.videoCodec = QStringLiteral("ffv1");
+    AddFiles({Clip(QStringLiteral("odd.mkv"), odd), Clip(QStringLiteral("huge.avi"))});
+    ASSERT_EQ(doc.Queue.EntryCount(), 2);
+    SetProfile(0, Profile(QStringLiteral("Custom MP4 (Source Size)")));
+    ASSERT_EQ(QSize(Entry(0).OutWidth, Entry(0).OutHeight), QSize(161, 121));
+    ASSERT_EQ(Entry(0).VideoEncoder, QStringLiteral("h264"));
+
+    doc.Queue.SetChecked(doc.Queue.EntryIndex(1), false);
+    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    run->Activate();
+    ASSERT_TRUE(RunToEnd());
+    run->DialogClosed();
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join('|').toStdString();
+    MediaDecoder out;
+    ASSERT_TRUE(Succeeded(out.Open(run->LastOutput()))) << run->LastOutput().toStdString();
+    EXPECT_EQ(out.VideoInfo().width, 160);
+    EXPECT_EQ(out.VideoInfo().height, 120);
+    EXPECT_TRUE(out.DecodeNextFrame());
+
+    // A size no encoder takes: the message names the entry and the refusal.
+    doc.Queue.SetChecked(doc.Queue.EntryIndex(0), false);
+    doc.Queue.SetChecked(doc.Queue.EntryIndex(1), true);
+    SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
+    Entry(1).OutWidth = 20000;
+    Entry(1).OutHeight = 15000;
+    EXPECT_FALSE(run->Run(settings));
+    ASSERT_EQ(prompt->messages().size(), 1);
+    const QString message = prompt->messages()[0];
+    EXPECT_FALSE(message.contains(QLatin1String("disk space"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("huge.avi"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("20000x15000"))) << message.toStdString();
+    EXPECT_TRUE(QDir(settings.Build.OutputFolder).entryList({QStringLiteral("huge*")}, QDir::Files).isEmpty());
 }
 
 // As a user does it: a real clip, a resolution chosen in the panel, the run

@@ -115,3 +115,49 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
         EXPECT_TRUE(probe.DecodeNextFrame());
     }
 }
+
+// A source of odd size kept at its own size ("Keep Original"): every video
+// profile's encoder takes the size the builder asks for, and the result is
+// the nearest size it can hold.
+TEST(ShippedProfiles, EveryVideoProfileTakesAnOddSizedSourceAtItsOwnSize)
+{
+    QFile file(QStringLiteral(TOOLSET_PROGRAM_DIR "/format.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TProfileCatalogue catalogue;
+    QString error;
+    ASSERT_TRUE(catalogue.ReadCatalogue(file.readAll(), &error)) << error.toStdString();
+
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 161;
+    spec.height = 121;
+    spec.frames = 4;
+    spec.videoCodec = QStringLiteral("ffv1");
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("odd.mkv"), spec);
+
+    std::vector<TFormat> profiles;
+    for (int i = 0; i < catalogue.size(); ++i) {
+        profiles.push_back(catalogue.at(i));
+        // The builder also knows RealVideo 1, which no shipped profile uses.
+        if (profiles.back().FileExt == QLatin1String(".rm20")) {
+            profiles.push_back(profiles.back());
+            profiles.back().FileExt = QStringLiteral(".rm10");
+        }
+    }
+    EncoderJob job;
+    QStringList refused;
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        TFormat p = profiles[i];
+        if (p.IsAudioOnly())
+            continue;
+        p.Width = p.Height = -1;  // the source's own size
+        const ProfileOutput out = OptionsOf(p, spec.width, spec.height);
+        const MediaResult<int> task = job.AddTask(clip);
+        ASSERT_TRUE(Succeeded(task));
+        const MediaError e =
+            job.SetOutputFile(task.value, dir.filePath(QStringLiteral("p%1%2").arg(i).arg(out.suffix)), out.options);
+        if (e.IsError())
+            refused << p.Name + " (" + out.options.frameSize + "): " + e.Text();
+    }
+    EXPECT_TRUE(refused.isEmpty()) << refused.join('\n').toStdString();
+}

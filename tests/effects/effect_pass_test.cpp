@@ -9,6 +9,7 @@
 #include "media/clip_writer.h"
 #include "tests/effects/picture_helpers.h"
 #include "tests/support/busy_mark_holder.h"
+#include "tests/support/media_assert.h"
 
 #include <QTemporaryDir>
 #include <atomic>
@@ -237,7 +238,7 @@ TEST(OverlayClip, ReadsTwoFramesPerPictureAndRewindsAtTheEnd)
 {
     OverlayClipFile file(5);
     TOverlayClip clip;
-    ASSERT_TRUE(clip.Open(file.path()));
+    ASSERT_TRUE(Succeeded(clip.Open(file.path())));
     QImage overlay;
     std::vector<int> numbers;
     for (int i = 0; i < 6; ++i) {
@@ -248,7 +249,7 @@ TEST(OverlayClip, ReadsTwoFramesPerPictureAndRewindsAtTheEnd)
     // 0 dropped, 1 kept, 2 dropped, 3 kept, 4 dropped, end: rewind, 0
     // dropped, 1 kept, …
     EXPECT_EQ(numbers, std::vector<int>({1, 3, 1, 3, 1, 3}));
-    ASSERT_TRUE(clip.Rewind());
+    ASSERT_TRUE(Succeeded(clip.Rewind()));
     ASSERT_TRUE(clip.NextFrame(overlay));
     EXPECT_EQ(FrameNumber(overlay), 1);
 }
@@ -257,10 +258,12 @@ TEST(OverlayClip, MissingOrFramelessClipSkipsTheComposite)
 {
     TEffectContext context(1);
     QTemporaryDir dir;
-    EXPECT_FALSE(context.OpenOverlayClip(dir.filePath("data/oldfilm.dat")));
+    const MediaError missing = context.OpenOverlayClip(dir.filePath("data/oldfilm.dat"));
+    EXPECT_TRUE(Failed(missing));
+    EXPECT_EQ(missing.path, dir.filePath("data/oldfilm.dat"));
     OverlayClipFile silent(5, false);  // opens, but has no video at all
     TOverlayClip frameless;
-    ASSERT_TRUE(frameless.Open(silent.path()));
+    ASSERT_TRUE(Succeeded(frameless.Open(silent.path())));
     QImage overlay;
     EXPECT_FALSE(frameless.NextFrame(overlay));
 
@@ -279,7 +282,7 @@ TEST(OverlayClip, MissingOrFramelessClipSkipsTheComposite)
     EXPECT_EQ(context.ScratchLines().At(0).X, x0);
     EXPECT_EQ(context.ScratchLines().At(0).Life, life0);
 
-    ASSERT_TRUE(context.OpenOverlayClip(silent.path()));
+    ASSERT_TRUE(Succeeded(context.OpenOverlayClip(silent.path())));
     QImage again = RandomFrame(10, 6, QImage::Format_RGB32, 8);
     ApplyEffects(again, v, context);
     EXPECT_EQ(ImageBytes(again), ImageBytes(expected.Image()));
@@ -292,9 +295,9 @@ TEST(OldFilmPass, CompositeUsesTheClipsNextFrame)
     OverlayClipFile file(6, true, 32, 24);
     for (EffectProgram program : {EffectProgram::Tessaline, EffectProgram::Quorvane}) {
         TEffectContext context(1);
-        ASSERT_TRUE(context.OpenOverlayClip(file.path()));
+        ASSERT_TRUE(Succeeded(context.OpenOverlayClip(file.path())));
         TOverlayClip twin;
-        ASSERT_TRUE(twin.Open(file.path()));
+        ASSERT_TRUE(Succeeded(twin.Open(file.path())));
         QImage f;
         ASSERT_TRUE(twin.NextFrame(f));
         context.RebuildScratchLines(0, 32);
@@ -329,7 +332,7 @@ TEST(OldFilmPass, ScratchLinesAdvanceOncePerFrame)
 {
     OverlayClipFile file(4, true, 32, 24);
     TEffectContext context(1);
-    ASSERT_TRUE(context.OpenOverlayClip(file.path()));
+    ASSERT_TRUE(Succeeded(context.OpenOverlayClip(file.path())));
     context.ScratchLines().Append(std::make_unique<TOLDLine>(5, 2, 0.0));
     context.ScratchLines().Append(std::make_unique<TOLDLine>(20, 30, -1.0));
     TEffectBlock b;

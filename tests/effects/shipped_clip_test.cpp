@@ -78,7 +78,7 @@ TEST(ShippedOverlayClip, LoopsAsTheOverlay)
     // More pictures than the clip has frame pairs: the clip rewinds and every
     // picture still gets an overlay frame.
     TOverlayClip clip;
-    ASSERT_TRUE(clip.Open(kClip));
+    ASSERT_TRUE(Succeeded(clip.Open(kClip)));
     QImage overlay;
     for (int picture = 0; picture < 60; ++picture) {
         ASSERT_TRUE(clip.NextFrame(overlay)) << picture;

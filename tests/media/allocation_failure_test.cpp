@@ -80,6 +80,9 @@ TEST(AllocationFailures, EveryAllocationOfTheOutputSetUpFailsCleanly)
                 EXPECT_FALSE(ok) << "allocation " << points << " failed unnoticed";
                 EXPECT_FALSE(error.message.isEmpty()) << "allocation " << points;
                 EXPECT_FALSE(error.path.isEmpty()) << "allocation " << points;
+                // FFmpeg's reason is kept apart from the message.
+                EXPECT_EQ(error.ffmpegText.toStdString(), av::ErrorText(AVERROR(ENOMEM)).toStdString())
+                    << "allocation " << points << ": " << error.Text().toStdString();
             }
             // Context, streams, encoders, packets, I/O: the seam has been at each.
             EXPECT_GE(points, 6);

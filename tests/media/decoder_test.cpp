@@ -310,6 +310,11 @@ TEST_F(DecoderTest, FileCutWhileReadIsAnErrorNotTheEnd)
     EXPECT_LT(frames, 150);
     EXPECT_FALSE(dec.AtEnd());
     EXPECT_TRUE(dec.Error().message.contains(path)) << dec.Error().message.toStdString();
+    EXPECT_EQ(dec.Error().path, path);
+    // The frame the reading stopped at: after the five read before the cut,
+    // not after the last one the decoder still gave.
+    EXPECT_GE(dec.Error().frame, 5);
+    EXPECT_LE(dec.Error().frame, frames);
     EXPECT_FALSE(dec.DecodeNextFrame());
     EXPECT_FALSE(dec.AtEnd());
     // What is left of the file reads from the start again.

@@ -894,6 +894,9 @@ TEST_F(EncoderJobTest, InputThatBecomesUnreadableMidRunFailsTheTask)
         } else {
             EXPECT_TRUE(at > 20 && at < 150) << at;
         }
+        // The record says the same: the input, not the output, and the frame.
+        EXPECT_EQ(failed.record.path, victim);
+        EXPECT_EQ(failed.record.frame, at);
         // The part written so far stays, readable.
         EXPECT_GT(DecodeAll(here.filePath(QStringLiteral("out.avi"))).size(), 0u);
         EXPECT_TRUE(rec.terminations[1].finished);

@@ -22,25 +22,27 @@ struct SeamOff {
 
 // Seeks 1 s into clip with the allocation failAt of the seek failing (-1:
 // none), then reads to the end: the packets as (stream, pts) pairs, and the
-// first read's code.
-int SeekAndRead(const QString& clip, int failAt, bool* struck, std::vector<std::pair<int, int64_t>>* packets)
+// first read's result.
+MediaResult<ReadOutcome> SeekAndRead(const QString& clip, int failAt, bool* struck,
+                                     std::vector<std::pair<int, int64_t>>* packets)
 {
     av::InputPtr input;
     if (av::OpenInput(clip.toUtf8().constData(), &input) < 0 || avformat_find_stream_info(input.get(), nullptr) < 0)
-        return AVERROR_INVALIDDATA;
+        return {ReadOutcome::Failed, MediaError{QStringLiteral("cannot open"), clip, -1, {}}};
     const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     InputReader reader(input.get());
+    reader.WatchFiles({clip});
     av::FailAllocationForTest(failAt);
     reader.Seek(1000000, video);
     *struck = av::AllocationFailedForTest();
     av::FailAllocationForTest(-1);
     av::PacketPtr pkt = av::MakePacket();
-    int first = 1;
-    for (;;) {
-        const int ret = reader.Read(pkt.get());
-        if (first == 1)
-            first = ret;
-        if (ret < 0)
+    MediaResult<ReadOutcome> first;
+    for (int n = 0;; ++n) {
+        const MediaResult<ReadOutcome> got = reader.Read(pkt.get(), n);
+        if (n == 0)
+            first = got;
+        if (got.value != ReadOutcome::Packet)
             break;
         packets->emplace_back(pkt->stream_index, pkt->pts);
         av_packet_unref(pkt.get());
@@ -59,23 +61,27 @@ TEST(AllocationFailures, SeekThatCannotKeepItsPacketsSaysSoInsteadOfLosingThem)
     SeamOff off;
     bool struck = false;
     std::vector<std::pair<int, int64_t>> whole;
-    ASSERT_EQ(SeekAndRead(clip, -1, &struck, &whole), 0);
+    ASSERT_EQ(SeekAndRead(clip, -1, &struck, &whole).value, ReadOutcome::Packet);
     ASSERT_FALSE(whole.empty());
     int points = 0;
     for (;; ++points) {
         ASSERT_LT(points, 1000) << "the seam never stopped striking";
         std::vector<std::pair<int, int64_t>> got;
-        const int first = SeekAndRead(clip, points, &struck, &got);
+        const MediaResult<ReadOutcome> first = SeekAndRead(clip, points, &struck, &got);
         if (!struck) {
             EXPECT_EQ(got, whole);
             break;
         }
         // Either the first read says memory ran out, or the seek got by (a
         // retry may land on an earlier key frame): never packets with a hole.
-        if (first == AVERROR(ENOMEM)) {
+        if (!first.Ok()) {
             EXPECT_TRUE(got.empty()) << "allocation " << points;
+            EXPECT_EQ(first.error.ffmpegText, av::ErrorText(AVERROR(ENOMEM))) << "allocation " << points;
+            EXPECT_EQ(first.error.path, clip);
+            EXPECT_EQ(first.error.frame, 0);
             continue;
         }
+        ASSERT_EQ(first.value, ReadOutcome::Packet) << "allocation " << points;
         ASSERT_GE(got.size(), whole.size()) << "allocation " << points;
         EXPECT_TRUE(std::equal(whole.begin(), whole.end(), got.end() - std::ptrdiff_t(whole.size())))
             << "allocation " << points;

@@ -4,7 +4,10 @@
 #include "services/ui/ycl_button.h"
 #include "tests/support/temp_program_dir.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +55,29 @@ TEST(Prompt, UnansweredBoxesGiveWhatClosingThemGives)
     for (auto [buttons, answer] : cases)
         EXPECT_EQ(CurrentPrompt().Message(nullptr, "?", "Warning", buttons, PromptIcon::Warning), answer)
             << int(buttons);
+}
+
+// The name box ("Save Profile As") is wide enough for its title, which the
+// window manager would otherwise cut, and for the name it starts with.
+TEST(Prompt, TheNameBoxFitsItsTitleAndItsText)
+{
+    QtPrompt prompt;
+    const QString title = QStringLiteral("Save Profile As");
+    const QString initial = QStringLiteral("Custom MP4 (Source Size) with a longer name");
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            width = box->width();
+            box->reject();
+        }
+    });
+    poll.start(10);
+    EXPECT_FALSE(prompt.Text(nullptr, title, QStringLiteral("Please enter the name:"), initial).has_value());
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GE(width, metrics.horizontalAdvance(title) + 120);
+    EXPECT_GE(width, metrics.horizontalAdvance(initial) + 40);
 }
 
 TEST(TYCLButton, ShowsTheFourStates)

@@ -10,6 +10,7 @@ public:
     int64_t duration = 600000000;
     int64_t decodableUntil = -1; // ≥ 0: frames from there on fail (a truncated file)
     bool failOpen = false;
+    QSize frameSize{160, 120};
     std::vector<int64_t> seeks;
 
     bool Open(const QString& path) override
@@ -43,7 +44,7 @@ public:
     {
         if (time < 0)
             return false;
-        target = QImage(160, 120, QImage::Format_RGB32);
+        target = QImage(frameSize, QImage::Format_RGB32);
         const int n = static_cast<int>((time / 40000) % 256);
         target.fill(qRgb(n, n, n));
         return true;

@@ -531,6 +531,33 @@ void TEditorModel::SetFrozen(bool frozen)
     Changed();
 }
 
+void TEditorModel::InsertLayer(std::unique_ptr<TLayer> layer)
+{
+    if (!layer)
+        return;
+    doc_.LayerList.insert(doc_.LayerList.begin(), std::move(layer));
+    view_.ListVisible = true;
+    emit listChanged();
+    SelectRow(0);
+}
+
+void TEditorModel::RemoveLayer(int index)
+{
+    if (index < 0 || index >= Rows())
+        return;
+    ReleaseLayer(doc_.LayerList, index);
+    emit listChanged();
+    if (Rows() > 0) {
+        SelectRow(0);
+    } else {
+        doc_.CurrentLayer = -1;
+        view_.SelectedRow = -1;
+        timeline_.Paint();
+        emit timelineChanged();
+        Changed();
+    }
+}
+
 // ---- the preview's mouse --------------------------------------------------
 
 QPoint TEditorModel::FramePoint(QPointF control, QSize controlSize, QSize frameSize)

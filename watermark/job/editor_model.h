@@ -126,6 +126,12 @@ public:
     void MoveUp();
     void MoveDown();
     void SetFrozen(bool frozen);
+    // A new layer of the editor's kind at index 0 (the top), selected; the
+    // list shows.
+    void InsertLayer(std::unique_ptr<TLayer> layer);
+    // Releases layer `index`; then row 0 is selected, or none when the list
+    // is empty.
+    void RemoveLayer(int index);
 
     // Moving a layer on the preview; points in frame pixels.
     void PreviewDown(QPoint p);

@@ -47,6 +47,8 @@ public:
 
     TTimelineState Timeline;       // the editors' timeline: scale, cursor, key buttons
 
+    bool ShapeHintShown = false;   // the shape editor's drawing instructions were shown this run
+
     bool Closing = false;          // the main window is closing: paint and edit nothing
 
     QString LastOutputFile;        // the last file a run wrote (empty: none yet)

@@ -5,6 +5,7 @@
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
 #include "watermark/ui/button_art.h"
+#include "watermark/ui/editor_kind_panel.h"
 #include "watermark/ui/editor_knob_panel.h"
 #include "watermark/ui/editor_preview.h"
 #include "watermark/ui/layer_list_delegate.h"
@@ -65,6 +66,7 @@ TEditorFrame::TEditorFrame(TessalineDocument& doc, int kind, std::unique_ptr<TEd
     preview_ = new TEditorPreview(*model_, this);
     preview_->setGeometry(8, 8, 481, 361);
     knobs_ = new TEditorKnobPanel(*model_, this);
+    kindPanel_ = MakeEditorKindPanel(*model_, *knobs_, k.Kind, this);
     BuildPlayer();
     BuildKeyBar();
     BuildList();
@@ -260,6 +262,8 @@ void TEditorFrame::ShowView()
     findChild<QWidget*>(QStringLiteral("lock_1"))->setVisible(!v.Frozen);
     findChild<QWidget*>(QStringLiteral("lock_2"))->setVisible(v.Frozen);
     knobs_->ShowView();
+    if (kindPanel_)
+        kindPanel_->ShowView();
     showing_ = false;
 }
 
@@ -304,6 +308,8 @@ void TEditorFrame::Activate()
     showing_ = true;
     rows_->Reset();
     showing_ = false;
+    if (kindPanel_)
+        kindPanel_->Activated();
     ShowView();
     ShowTimeline();
     if (model_->Rows() > 0)
@@ -312,6 +318,8 @@ void TEditorFrame::Activate()
 
 void TEditorFrame::done(int r)
 {
+    if (kindPanel_)
+        kindPanel_->Closing();
     model_->Close();
     QDialog::done(r);
 }

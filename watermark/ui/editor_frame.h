@@ -29,6 +29,7 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QScrollArea;
+class TEditorKindPanel;
 class TEditorKnobPanel;
 class TEditorPreview;
 class TLayerListModel;
@@ -46,6 +47,8 @@ public:
 
     TEditorModel& Model() { return *model_; }
     TEditorKnobPanel& Knobs() { return *knobs_; }
+    // The kind's own panel (null for a kind without one).
+    TEditorKindPanel* KindPanel() { return kindPanel_; }
     TTimeLine& Timeline() { return *timeline_; }
 
     // Opens the frame modal over the main window: its player paused
@@ -69,6 +72,7 @@ private:
     std::unique_ptr<TEditorModel> model_;
     TEditorPreview* preview_ = nullptr;
     TEditorKnobPanel* knobs_ = nullptr;
+    TEditorKindPanel* kindPanel_ = nullptr;
     KnobSlider* slider_ = nullptr;
     QFrame* track_ = nullptr;
     TYCLButton* play_ = nullptr;

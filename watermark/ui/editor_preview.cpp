@@ -10,6 +10,8 @@ TEditorPreview::TEditorPreview(TEditorModel& model, QWidget* parent) : QWidget(p
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&model_, &TEditorModel::previewChanged, this, qOverload<>(&QWidget::update));
     connect(&model_, &TEditorModel::viewChanged, this, [this] {
+        if (handler_)
+            return;
         if (model_.View().FourArrows)
             setCursor(Qt::SizeAllCursor);
         else
@@ -45,17 +47,24 @@ QPoint TEditorPreview::FramePoint(QMouseEvent* e) const
 
 void TEditorPreview::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (handler_)
+        handler_->MouseDown(FramePoint(e), e->button(), e->modifiers() & Qt::ShiftModifier);
+    else if (e->button() == Qt::LeftButton)
         model_.PreviewDown(FramePoint(e));
 }
 
 void TEditorPreview::mouseMoveEvent(QMouseEvent* e)
 {
-    model_.PreviewMove(FramePoint(e), e->modifiers() & Qt::ShiftModifier);
+    if (handler_)
+        handler_->MouseMove(FramePoint(e), e->modifiers() & Qt::ShiftModifier);
+    else
+        model_.PreviewMove(FramePoint(e), e->modifiers() & Qt::ShiftModifier);
 }
 
 void TEditorPreview::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton)
+    if (handler_)
+        handler_->MouseUp(e->button());
+    else if (e->button() == Qt::LeftButton)
         model_.PreviewUp();
 }

@@ -13,6 +13,7 @@
 #include "watermark/job/run_settings.h"
 #include "watermark/job/update_schedule.h"
 #include "watermark/ui/button_art.h"
+#include "watermark/ui/editor_frame.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
 #include "watermark/ui/media_preview_player.h"
@@ -253,10 +254,8 @@ void TForm1::RunClick()
 
 void TForm1::AddLayerClick(int kind)
 {
-    preview_->Stop();
-    static const char* const names[] = {"The text watermark editor", "The image watermark editor",
-                                        "The shape watermark editor"};
-    NotYet(this, QString::fromLatin1(names[std::clamp(kind, 0, 2)]));
+    TEditorFrame editor(doc_, std::clamp(kind, 0, 2), nullptr, this);
+    editor.ExecOver(this, [this] { preview_->Stop(); });
 }
 
 void TForm1::EffectClick()

@@ -1,6 +1,7 @@
 #include "watermark/ui/run_launcher.h"
 
 #include "effects/effect_context.h"
+#include "services/log.h"
 #include "services/program_dir.h"
 #include "services/ui/look.h"
 #include "watermark/job/preview_presenter.h"
@@ -40,10 +41,12 @@ bool TRunLauncher::Start()
     // The old-film clip starts from its first frame for every render.
     if (doc_.EffectValues.OldFilm != 0) {
         TEffectContext& effects = EffectContext();
-        if (!effects.OverlayClipOpen())
-            effects.OpenOverlayClip(ProgramDir() + QStringLiteral("data/oldfilm.dat"));
-        else
-            effects.RewindOverlayClip();
+        // Without the clip the effect leaves the overlay out; the log says why.
+        const MediaError e = effects.OverlayClipOpen()
+                                 ? effects.RewindOverlayClip()
+                                 : effects.OpenOverlayClip(ProgramDir() + QStringLiteral("data/oldfilm.dat"));
+        if (e.IsError())
+            LogMessage(e.Text());
     }
     doc_.CommitLayers();
     std::vector<TSourceFields> sources;

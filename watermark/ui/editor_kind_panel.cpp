@@ -1,0 +1,21 @@
+#include "watermark/ui/editor_kind_panel.h"
+
+#include "watermark/ui/shape_editor_panel.h"
+
+// One case per kind: each kind's panel lives in its own file pair.
+TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& knobs, int kind, QWidget* parent)
+{
+    (void)model;
+    (void)knobs;
+    (void)parent;
+    switch (kind) {
+    case 0: // text
+        return nullptr;
+    case 1: // image
+        return nullptr;
+    case 2: // shape
+        return new TShapeEditorPanel(model, knobs, parent);
+    default:
+        return nullptr;
+    }
+}
