@@ -151,7 +151,7 @@ void AddVideo(Output& o, const ClipSpec& spec, const QString& path)
     int err = avcodec_open2(c, codec, nullptr);
     if (err < 0)
         Fail(QStringLiteral("Can not open video encoder %1").arg(QString::fromUtf8(codec->name)), err);
-    err = avcodec_parameters_from_context(o.vst->codecpar, c);
+    err = av::ParametersFromCodec(o.vst->codecpar, c);
     if (err < 0)
         Fail(QStringLiteral("Can not set video parameters"), err);
     o.vst->time_base = c->time_base;
@@ -185,7 +185,7 @@ void AddAudio(Output& o, const ClipSpec& spec)
     int err = avcodec_open2(c, codec, nullptr);
     if (err < 0)
         Fail(QStringLiteral("Can not open audio encoder %1").arg(QString::fromUtf8(codec->name)), err);
-    err = avcodec_parameters_from_context(o.ast->codecpar, c);
+    err = av::ParametersFromCodec(o.ast->codecpar, c);
     if (err < 0)
         Fail(QStringLiteral("Can not set audio parameters"), err);
     o.ast->time_base = c->time_base;
@@ -236,12 +236,12 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
     Output o;
     const QByteArray file = QFile::encodeName(path);
     const QByteArray format = spec.format.toUtf8();
-    AVFormatContext* raw = nullptr;
-    int err = avformat_alloc_output_context2(&raw, nullptr, format.isEmpty() ? nullptr : format.constData(),
-                                             file.constData());
-    o.fmt.reset(raw);
-    if (err < 0 || !raw)
-        Fail(QStringLiteral("Unknown container"), err);
+    const AVOutputFormat* muxer = format.isEmpty() ? nullptr : av_guess_format(format.constData(), nullptr, nullptr);
+    if (!format.isEmpty() && !muxer)
+        Fail(QStringLiteral("Unknown container"));
+    int err = av::MakeOutput(muxer, file.constData(), &o.fmt);
+    if (err < 0)
+        Fail(err == AVERROR(ENOMEM) ? QStringLiteral("Out of memory") : QStringLiteral("Unknown container"), err);
     if (spec.video)
         AddVideo(o, spec, path);
     if (spec.audio)
@@ -250,7 +250,7 @@ void Write(const QString& path, const ClipSpec& spec, const ClipPainter& painter
         Fail(QStringLiteral("The container takes none of the asked streams"));
 
     if (!(o.fmt->oformat->flags & AVFMT_NOFILE)) {
-        err = avio_open(&o.fmt->pb, file.constData(), AVIO_FLAG_WRITE);
+        err = av::OpenWrite(file.constData(), &o.fmt->pb);
         if (err < 0)
             Fail(QStringLiteral("Can not create the file"), err);
     }

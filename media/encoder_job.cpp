@@ -36,6 +36,14 @@ EncoderJob::~EncoderJob()
         if (c->error.Ok())
             QFile::remove(c->output.fileName);
     }
+    std::vector<std::unique_ptr<TaskProbe>> probes;
+    {
+        std::lock_guard lock(checksMutex_);
+        probes.swap(probes_);
+    }
+    for (auto& p : probes)
+        if (p->worker.joinable())
+            p->worker.join();
     // The empty files reserved for tasks that never ran go with the job.
     std::lock_guard lock(tasksMutex_);
     for (Task& t : tasks_)
@@ -62,13 +70,67 @@ MediaResult<int> EncoderJob::AddTask(const QString& file, const InputOptions& op
     int64_t duration = -1;
     if (result.error = PipelineInput::Probe(in, &source, &duration); result.error.IsError())
         return result;
+    result.value = AppendTask(in);
+    return result;
+}
+
+int EncoderJob::AppendTask(const InputOptions& input)
+{
     std::lock_guard lock(tasksMutex_);
     Task task;
     task.id = nextTaskId_++;
-    task.inputs.push_back(in);
+    task.inputs.push_back(input);
     tasks_.push_back(std::move(task));
-    result.value = int(tasks_.size()) - 1;
-    return result;
+    return int(tasks_.size()) - 1;
+}
+
+quint64 EncoderJob::AddTaskAsync(const QString& file, const InputOptions& options)
+{
+    auto probe = std::make_unique<TaskProbe>();
+    probe->input = options;
+    probe->input.fileName = file;
+    TaskProbe* p = probe.get();
+    {
+        std::lock_guard lock(checksMutex_);
+        probe->ticket = nextTicket_++;
+        probes_.push_back(std::move(probe));
+    }
+    const quint64 ticket = p->ticket;
+    // As with the output checks, the worker writes only into its own record.
+    p->worker = std::thread([this, p] {
+        OptionSource source;
+        int64_t duration = -1;
+        MediaError e = PipelineInput::Probe(p->input, &source, &duration);
+        {
+            std::lock_guard lock(checksMutex_);
+            p->error = std::move(e);
+            p->done = true;
+        }
+        const quint64 t = p->ticket;
+        Post([this, t] { FinishProbe(t); });
+    });
+    return ticket;
+}
+
+// On the job's thread: appends the probed file's task and tells the caller.
+void EncoderJob::FinishProbe(quint64 ticket)
+{
+    std::unique_ptr<TaskProbe> p;
+    {
+        std::lock_guard lock(checksMutex_);
+        for (auto it = probes_.begin(); it != probes_.end(); ++it) {
+            if ((*it)->ticket == ticket && (*it)->done) {
+                p = std::move(*it);
+                probes_.erase(it);
+                break;
+            }
+        }
+    }
+    if (!p)
+        return;
+    p->worker.join();
+    const int task = p->error.Ok() ? AppendTask(p->input) : -1;
+    emit taskAdded(ticket, task, p->error);
 }
 
 MediaError EncoderJob::AddInputFile(int task, const QString& file, const InputOptions& options)
@@ -297,6 +359,8 @@ MediaError EncoderJob::Start()
         std::lock_guard lock(checksMutex_);
         if (!checks_.empty())
             return JobError(QStringLiteral("An output file is still being checked"));
+        if (!probes_.empty())
+            return JobError(QStringLiteral("A file is still being probed"));
     }
     if (TaskCount() == 0)
         return JobError(QStringLiteral("There is no task to run"));

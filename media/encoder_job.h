@@ -49,6 +49,12 @@ public:
     // A new task reading file; its index, or the error (the file cannot be
     // read as media).
     MediaResult<int> AddTask(const QString& file, const InputOptions& options = {});
+    // The same on a worker thread, so the caller never waits on a file
+    // system: returns a ticket (never 0) at once, and taskAdded(ticket, task,
+    // error) arrives later on this object's thread, with the new task's index
+    // when error is empty. Tasks are appended as their answers arrive. Start()
+    // refuses while a file is being probed.
+    quint64 AddTaskAsync(const QString& file, const InputOptions& options = {});
     // A further input of a task, read after the others (a join).
     MediaError AddInputFile(int task, const QString& file, const InputOptions& options = {});
     // The task's output. The settings are checked against the container and
@@ -103,6 +109,9 @@ signals:
     void termination(int task, bool finished, const MediaError& error);
     // The answer to SetOutputFileAsync.
     void outputFileSet(quint64 ticket, int task, const MediaError& error);
+    // The answer to AddTaskAsync (task -1 with the error when the file
+    // cannot be read as media).
+    void taskAdded(quint64 ticket, int task, const MediaError& error);
     // A small picture of the frame being converted; dropped while the
     // interface has not taken the previous one.
     void preview(const QImage& picture);
@@ -126,11 +135,21 @@ private:
         bool done = false;  // the worker has answered
         std::thread worker;
     };
+    // A task's input on its way (AddTaskAsync).
+    struct TaskProbe {
+        quint64 ticket = 0;
+        InputOptions input;
+        MediaError error;
+        bool done = false;  // the worker has answered
+        std::thread worker;
+    };
 
     MediaError OutputRefusal(int task, const QString& file, std::vector<InputOptions>* inputs, uint64_t* id) const;
     static MediaError CheckAndCreate(const std::vector<InputOptions>& inputs, const OutputOptions& out);
     bool ApplyOutput(uint64_t taskId, const OutputOptions& out);
     void FinishCheck(quint64 ticket);
+    void FinishProbe(quint64 ticket);
+    int AppendTask(const InputOptions& input);
     void RunAll();
     bool RunHook(int task, QImage& frame, int number, int64_t timeUs);
     void DropPlaceholder(Task& task);
@@ -142,6 +161,7 @@ private:
 
     std::mutex checksMutex_;
     std::vector<std::unique_ptr<OutputCheck>> checks_;
+    std::vector<std::unique_ptr<TaskProbe>> probes_;
     quint64 nextTicket_ = 1;
 
     std::unique_ptr<PipelineGate> gate_;

@@ -22,23 +22,26 @@ extern "C" {
 
 namespace {
 
+// The encoded picture, or why there is none (the caller names the file).
+using Encoded = MediaResult<QByteArray>;
+
+Encoded EncodingFailed(const QString& message, const QString& ffmpegText = {})
+{
+    return Encoded{{}, MediaError{message, {}, -1, ffmpegText}};
+}
+
 // One picture through an FFmpeg image encoder. The image must already be in
 // the layout of pixFmt (bytes as QImage stores them).
-QByteArray EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, const char* optName,
-                       const char* optValue, QString* error)
+Encoded EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, const char* optName, const char* optValue)
 {
     const AVCodec* codec = avcodec_find_encoder(id);
-    if (!codec) {
-        *error = QStringLiteral("No encoder for ") + QString::fromUtf8(avcodec_get_name(id));
-        return {};
-    }
+    if (!codec)
+        return EncodingFailed(QStringLiteral("No encoder for ") + QString::fromUtf8(avcodec_get_name(id)));
     av::CodecPtr ctx = av::MakeCodec(codec);
     av::FramePtr frame = av::MakeFrame();
     av::PacketPtr pkt = av::MakePacket();
-    if (!ctx || !frame || !pkt) {
-        *error = QStringLiteral("Out of memory");
-        return {};
-    }
+    if (!ctx || !frame || !pkt)
+        return EncodingFailed(QStringLiteral("Out of memory"), av::ErrorText(AVERROR(ENOMEM)));
     ctx->width = img.width();
     ctx->height = img.height();
     ctx->pix_fmt = pixFmt;
@@ -47,17 +50,15 @@ QByteArray EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, co
     int err = optName ? opts.Set(optName, optValue) : 0;
     if (err >= 0)
         err = avcodec_open2(ctx.get(), codec, opts.Address());
-    if (err < 0) {
-        *error = QStringLiteral("Can not open the %1 encoder (%2)").arg(QString::fromUtf8(codec->name), av::ErrorText(err));
-        return {};
-    }
+    if (err < 0)
+        return EncodingFailed(
+            QStringLiteral("Can not open the %1 encoder (%2)").arg(QString::fromUtf8(codec->name), av::ErrorText(err)),
+            av::ErrorText(err));
     frame->format = pixFmt;
     frame->width = img.width();
     frame->height = img.height();
-    if ((err = av_frame_get_buffer(frame.get(), 0)) < 0) {
-        *error = QStringLiteral("Out of memory (%1)").arg(av::ErrorText(err));
-        return {};
-    }
+    if ((err = av_frame_get_buffer(frame.get(), 0)) < 0)
+        return EncodingFailed(QStringLiteral("Out of memory (%1)").arg(av::ErrorText(err)), av::ErrorText(err));
     const int rowBytes = av_image_get_linesize(pixFmt, img.width(), 0);
     for (int y = 0; y < img.height(); ++y)
         std::memcpy(frame->data[0] + size_t(y) * frame->linesize[0], img.constScanLine(y), size_t(rowBytes));
@@ -81,10 +82,10 @@ QByteArray EncodeStill(const QImage& img, AVCodecID id, AVPixelFormat pixFmt, co
         av_packet_unref(pkt.get());
     }
     if (err != AVERROR_EOF || out.isEmpty()) {
-        *error = QStringLiteral("Encoding the picture failed (%1)").arg(av::ErrorText(err < 0 ? err : AVERROR_BUG));
-        return {};
+        const QString why = av::ErrorText(err < 0 ? err : AVERROR_BUG);
+        return EncodingFailed(QStringLiteral("Encoding the picture failed (%1)").arg(why), why);
     }
-    return out;
+    return Encoded{out, {}};
 }
 
 // A 256-colour picture for GIF: the exact colours when there are no more
@@ -233,54 +234,51 @@ QImage ToIndexed(const QImage& source)
     return out;
 }
 
-QByteArray EncodeWithQt(const QImage& img, const char* format, int quality, QString* error)
+Encoded EncodeWithQt(const QImage& img, const char* format, int quality)
 {
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    if (!writer.write(img)) {
-        *error = QStringLiteral("Encoding the picture failed (") + writer.errorString() + QLatin1Char(')');
-        return {};
-    }
-    return out;
+    if (!writer.write(img))
+        return EncodingFailed(QStringLiteral("Encoding the picture failed (") + writer.errorString() + QLatin1Char(')'));
+    return Encoded{out, {}};
 }
 
-QByteArray Encode(const QImage& image, ImageFileFormat format, int jpegQuality, QString* error)
+Encoded Encode(const QImage& image, ImageFileFormat format, int jpegQuality)
 {
     const bool alpha = image.hasAlphaChannel();
     switch (format) {
     case ImageFileFormat::Jpeg:
-        return EncodeWithQt(image.convertToFormat(QImage::Format_RGB32), "jpeg", jpegQuality, error);
+        return EncodeWithQt(image.convertToFormat(QImage::Format_RGB32), "jpeg", jpegQuality);
     case ImageFileFormat::Bmp:
-        return EncodeWithQt(image.convertToFormat(QImage::Format_RGB32), "bmp", -1, error);
+        return EncodeWithQt(image.convertToFormat(QImage::Format_RGB32), "bmp", -1);
     case ImageFileFormat::Png:
-        return EncodeWithQt(image, "png", -1, error);
+        return EncodeWithQt(image, "png", -1);
     case ImageFileFormat::Tga:
         // Uncompressed: the run-length form is not read by every program.
         if (alpha)
             return EncodeStill(image.convertToFormat(QImage::Format_ARGB32), AV_CODEC_ID_TARGA, AV_PIX_FMT_BGRA,
-                               "rle", "0", error);
+                               "rle", "0");
         return EncodeStill(image.convertToFormat(QImage::Format_BGR888), AV_CODEC_ID_TARGA, AV_PIX_FMT_BGR24, "rle",
-                           "0", error);
+                           "0");
     case ImageFileFormat::Tiff:
         if (alpha)
             return EncodeStill(image.convertToFormat(QImage::Format_RGBA8888), AV_CODEC_ID_TIFF, AV_PIX_FMT_RGBA,
-                               "compression_algo", "lzw", error);
+                               "compression_algo", "lzw");
         return EncodeStill(image.convertToFormat(QImage::Format_RGB888), AV_CODEC_ID_TIFF, AV_PIX_FMT_RGB24,
-                           "compression_algo", "lzw", error);
+                           "compression_algo", "lzw");
     case ImageFileFormat::Gif: {
         const QImage indexed = ToIndexed(image);
-        QByteArray data = EncodeStill(indexed, AV_CODEC_ID_GIF, AV_PIX_FMT_PAL8, nullptr, nullptr, error);
+        Encoded data = EncodeStill(indexed, AV_CODEC_ID_GIF, AV_PIX_FMT_PAL8, nullptr, nullptr);
         // The encoder gives header and image; the trailer is the muxer's job.
-        if (!data.isEmpty() && data.back() != char(0x3B))
-            data.append(char(0x3B));
+        if (!data.value.isEmpty() && data.value.back() != char(0x3B))
+            data.value.append(char(0x3B));
         return data;
     }
     }
-    *error = QStringLiteral("Unknown picture format");
-    return {};
+    return EncodingFailed(QStringLiteral("Unknown picture format"));
 }
 
 }  // namespace
@@ -333,10 +331,12 @@ MediaError ImageWriter::Save(const QImage& image, const QString& path, ImageFile
     if (target.exists() && !target.isFile())
         return Fail(QStringLiteral("Not a regular file: ") + path);
 
-    QString why;
-    const QByteArray data = Encode(image, format, jpegQuality_, &why);
-    if (data.isEmpty())
-        return Fail(why + QStringLiteral(": ") + path);
+    const Encoded encoded = Encode(image, format, jpegQuality_);
+    if (!encoded.Ok() || encoded.value.isEmpty())
+        return Fail((encoded.Ok() ? QStringLiteral("Encoding the picture failed") : encoded.error.message) +
+                        QStringLiteral(": ") + path,
+                    encoded.error.ffmpegText);
+    const QByteArray& data = encoded.value;
 
     QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".snapshot-XXXXXX")));
     if (!temp.open())

@@ -1,7 +1,8 @@
-// The output file set through a worker (SetOutputFileAsync): the call returns
-// at once, the answer arrives on the caller's thread, and the outcome is the
-// same as the waiting SetOutputFile's: the file made and the task's output
-// set, or a refusal that names the file.
+// The output file set through a worker (SetOutputFileAsync), and a task added
+// through one (AddTaskAsync): the call returns at once, the answer arrives on
+// the caller's thread, and the outcome is the same as the waiting call's: the
+// file made and the task's output set (the task added), or a refusal that
+// names the file.
 #include "encoder_test_support.h"
 #include "tests/support/test_clips.h"
 #include "tests/support/media_assert.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -121,6 +123,52 @@ TEST(EncoderOutputCheck, TaskRemovedWhileCheckedTakesItsFileAlong)
     EXPECT_TRUE(a.error.IsError());
     EXPECT_EQ(a.task, -1);
     EXPECT_FALSE(QFile::exists(gone));
+}
+
+// A task added through a worker (AddTaskAsync): the probe's answer arrives on
+// the caller's thread, the task is there only then, and a missing file is
+// refused with an error naming it.
+TEST(EncoderOutputCheck, TaskAddedThroughAWorkerAnswersOnTheCallersThread)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 5;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
+    const QString missing = dir.filePath(QStringLiteral("missing.avi"));
+    EncoderJob job;
+    const quint64 good = job.AddTaskAsync(clip);
+    const quint64 bad = job.AddTaskAsync(missing);
+    ASSERT_NE(good, 0u);
+    ASSERT_NE(bad, good);
+    // Nothing is added, and nothing starts, before the answers.
+    EXPECT_EQ(job.TaskCount(), 0);
+    EXPECT_EQ(job.Start().message, QStringLiteral("A file is still being probed"));
+
+    // The answers may come in either order.
+    std::map<quint64, Answer> answers;
+    QEventLoop loop;
+    QObject::connect(&job, &EncoderJob::taskAdded, &loop, [&](quint64 t, int task, const MediaError& error) {
+        answers[t] = {t, task, error, QThread::currentThreadId()};
+        if (answers.size() == 2)
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(answers.size(), 2u);
+    const Answer& added = answers[good];
+    EXPECT_EQ(added.thread, QThread::currentThreadId());
+    EXPECT_TRUE(Succeeded(added.error));
+    ASSERT_EQ(added.task, 0);
+    ASSERT_TRUE(Succeeded(job.SetOutputFile(added.task, dir.filePath(QStringLiteral("out.avi")), OutputOptions{})));
+
+    const Answer& refused = answers[bad];
+    EXPECT_EQ(refused.thread, QThread::currentThreadId());
+    EXPECT_EQ(refused.task, -1);
+    EXPECT_EQ(refused.error.path, missing);
+    EXPECT_TRUE(refused.error.message.contains(missing)) << refused.error.message.toStdString();
+    EXPECT_EQ(job.TaskCount(), 1);
 }
 
 }  // namespace

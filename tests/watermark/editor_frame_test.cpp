@@ -95,7 +95,7 @@ TEST_F(FrameTest, TheFrameHasItsControlsAndTheKeyBarFollowsTheTimeline)
     EXPECT_TRUE(Child(frame, "Play_Button")->isVisible());
     EXPECT_FALSE(Child(frame, "Pause_Button")->isVisible());
     EXPECT_EQ(Child(frame, "TimeLine")->size(), QSize(520, 80));
-    EXPECT_TRUE(Child(frame, "layer_list")->isVisible());
+    EXPECT_FALSE(Child(frame, "layer_list")->isHidden()); // on its page beside the text panel
     EXPECT_EQ(doc.CurrentLayer, 0);
 
     auto* add = Child<QAbstractButton>(frame, "ADD_KEY");

@@ -231,6 +231,14 @@ TEST_F(ShapeTest, AClickSelectsTheShapeUnderItAndAClickOutsideLeavesPointEdit)
     EXPECT_TRUE(low.PointEdit);
     EXPECT_FALSE(top.PointEdit);
 
+    // Filled, the rectangle is taken by its inside too.
+    top.Settings.Filled = true;
+    Click({80, 62});
+    EXPECT_EQ(doc.CurrentLayer, 0);
+    EXPECT_TRUE(top.PointEdit);
+    top.Settings.Filled = false;
+    model->SelectRow(1);
+
     Click({80, 5});
     EXPECT_FALSE(low.PointEdit);
     EXPECT_FALSE(top.PointEdit);

@@ -178,3 +178,89 @@ TEST(TextEngine, CellHeightIsTheWindowsAscentPlusDescentEvenWhenTheFontPrefersIt
 }
 
 } // namespace
+
+namespace {
+
+// Whether an installed face covers every character of `text`.
+bool Covered(const QString& text)
+{
+    for (const QString& family : QFontDatabase::families()) {
+        QFont f(family);
+        f.setPixelSize(100);
+        const QRawFont raw = QRawFont::fromFont(f);
+        bool all = raw.isValid();
+        for (QChar c : text)
+            all = all && (c.isSpace() || raw.supportsCharacter(c));
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TextEngine, EveryScriptAnInstalledFontCoversDrawsItsOwnLettersNotBoxes)
+{
+    // Two different letters of each script: missing-glyph boxes would be
+    // identical outlines.
+    const QStringList pairs = {QStringLiteral("ЖЩ"), QStringLiteral("ΩΣ"), QStringLiteral("水火"),
+                               QStringLiteral("بع"), QStringLiteral("אש")};
+    TTextEngine engine;
+    engine.SetFont(QStringLiteral("Arial"), false, false, 60);
+    int tried = 0;
+    for (const QString& pair : pairs) {
+        if (!Covered(pair))
+            continue;
+        ++tried;
+        const QPainterPath a = engine.LinePath(pair.left(1));
+        const QPainterPath b = engine.LinePath(pair.mid(1));
+        EXPECT_FALSE(a.isEmpty()) << pair.toStdString();
+        EXPECT_NE(a, b) << pair.toStdString();
+        // The line starts at its pen however the script runs.
+        const QRectF box = engine.LinePath(pair).boundingRect();
+        EXPECT_GE(box.left(), -10) << pair.toStdString();
+        EXPECT_LT(box.right(), 200) << pair.toStdString();
+    }
+    EXPECT_GT(tried, 0);
+}
+
+TEST(TextEngine, CombiningMarksStayOnTheirLetterWithSpacingAndAlongAPath)
+{
+    if (!Covered(QStringLiteral("x\u0301")))
+        GTEST_SKIP() << "no face with a combining acute";
+    TTextEngine engine;
+    engine.SetFont(QStringLiteral("DejaVu Sans"), false, false, 80);
+    engine.SetSpacing(20);
+    // No precomposed "x with acute" exists, so the mark is a glyph of its
+    // own. Spacing goes between letters: the mark adds no width.
+    const QString plain = QStringLiteral("xy");
+    const QString marked = QStringLiteral("x\u0301y");
+    EXPECT_NEAR(engine.TextWidth(marked), engine.TextWidth(plain), 2);
+
+    // Along a path the two letters go to its ends and the mark rides on
+    // the first, not between them.
+    QPolygonF path;
+    for (int x = 0; x <= 600; x += 10)
+        path << QPointF(x, 200);
+    const QPainterPath mark = engine.AlongPath(path, marked).subtracted(engine.AlongPath(path, plain));
+    ASSERT_FALSE(mark.isEmpty());
+    EXPECT_LT(mark.boundingRect().center().x(), 100);
+    EXPECT_GT(engine.AlongPath(path, marked).boundingRect().right(), 500);
+}
+
+TEST(TextEngine, RightToLeftTextRunsFromTheRight)
+{
+    if (!Covered(QStringLiteral("אב")))
+        GTEST_SKIP() << "no Hebrew face";
+    TTextEngine engine;
+    engine.SetFont(QStringLiteral("DejaVu Sans"), false, false, 80);
+    // The first letter of the line is its rightmost: the line's right part
+    // is that letter's outline.
+    const QPainterPath alef = engine.LinePath(QStringLiteral("א"));
+    const QPainterPath both = engine.LinePath(QStringLiteral("אב"));
+    const QPainterPath bet = engine.LinePath(QStringLiteral("ב"));
+    const double shift = both.boundingRect().right() - alef.boundingRect().right();
+    EXPECT_GT(shift, bet.boundingRect().width() * 0.8);
+    EXPECT_TRUE(both.contains(alef.boundingRect().center() + QPointF(shift, 0)) ==
+                alef.contains(alef.boundingRect().center()));
+}

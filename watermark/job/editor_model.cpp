@@ -466,6 +466,7 @@ void TEditorModel::SelectRow(int row)
     if (TLayer* layer = Selected())
         LoadValues(TLayerKeys(layer).Settings(), KeyPosition | KeyOpacity | KeyRotation | KeySize | KeyTile);
     flags_.Updating = false;
+    emit rowSelected();
     timeline_.Paint();
     emit timelineChanged();
     Changed();

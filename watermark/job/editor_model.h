@@ -155,6 +155,9 @@ signals:
     void previewChanged();
     void timelineChanged();
     void listChanged();
+    // A row was selected and the common controls loaded; the kind's own
+    // panel loads its controls from the layer now.
+    void rowSelected();
 
 private:
     TLayer* Selected() const { return timeline_.Selected(); }

@@ -14,6 +14,15 @@ int Bounded(double value)
     return std::clamp(RoundHalfEvenInt(value), 1, 1000);
 }
 
+// A filled outline is taken by its inside too: that is where a user reaches
+// for a filled rectangle, not its thin border.
+bool InsideFilled(const TSignLayer& s, QPoint p)
+{
+    const bool closed = s.ShapeType == stRectangle || s.ShapeType == stEllipse ||
+                        (s.ShapeType == stLine && s.Settings.Closed);
+    return closed && s.Settings.Filled && s.Outline().containsPoint(QPointF(p), Qt::WindingFill);
+}
+
 bool Near(const TFixedPoint& point, QPoint p, int tolerance)
 {
     const QPointF q = FromFixedPoint(point);
@@ -48,7 +57,7 @@ TSignLayer* TShapeEditorModel::EditedShape(int type) const
     if (editor_.Flags().Updating)
         return nullptr;
     TSignLayer* s = SelectedShape();
-    return s && s->ShapeType == type ? s : nullptr;
+    return s && (type == AnyType || s->ShapeType == type) ? s : nullptr;
 }
 
 void TShapeEditorModel::SetCursor(TShapeCursor c)
@@ -56,12 +65,6 @@ void TShapeEditorModel::SetCursor(TShapeCursor c)
     if (cursor_ == c)
         return;
     cursor_ = c;
-    emit changed();
-}
-
-void TShapeEditorModel::Edited()
-{
-    editor_.Redraw();
     emit changed();
 }
 
@@ -152,18 +155,26 @@ void TShapeEditorModel::SetType(int type)
     emit changed();
 }
 
+template <class F>
+void TShapeEditorModel::Write(int type, F&& change)
+{
+    if (TSignLayer* s = EditedShape(type)) {
+        change(s->Settings);
+        editor_.Redraw();
+    }
+    emit changed();
+}
+
 void TShapeEditorModel::SetLineArrow(bool on)
 {
     panel_.LineArrow = on;
     if (on)
         panel_.LineClose = false;
-    if (TSignLayer* s = EditedShape(stLine)) {
-        s->Settings.Arrow = on;
+    Write(stLine, [on](TMySign_LAYER& s) {
+        s.Arrow = on;
         if (on)
-            s->Settings.Closed = false;
-        editor_.Redraw();
-    }
-    emit changed();
+            s.Closed = false;
+    });
 }
 
 void TShapeEditorModel::SetLineClose(bool on)
@@ -171,95 +182,59 @@ void TShapeEditorModel::SetLineClose(bool on)
     panel_.LineClose = on;
     if (on)
         panel_.LineArrow = false;
-    if (TSignLayer* s = EditedShape(stLine)) {
-        s->Settings.Closed = on;
+    Write(stLine, [on](TMySign_LAYER& s) {
+        s.Closed = on;
         if (on)
-            s->Settings.Arrow = false;
-        editor_.Redraw();
-    }
-    emit changed();
+            s.Arrow = false;
+    });
 }
 
 void TShapeEditorModel::SetLineFill(bool on)
 {
     panel_.LineFill = on;
-    if (TSignLayer* s = EditedShape(stLine)) {
-        s->Settings.Filled = on;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(stLine, [on](TMySign_LAYER& s) { s.Filled = on; });
 }
 
 void TShapeEditorModel::SetCurveArrow(bool on)
 {
     panel_.CurveArrow = on;
-    if (TSignLayer* s = EditedShape(stCurve)) {
-        s->Settings.Arrow = on;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(stCurve, [on](TMySign_LAYER& s) { s.Arrow = on; });
 }
 
 void TShapeEditorModel::SetRectFill(bool on)
 {
     panel_.RectFill = on;
-    if (TSignLayer* s = EditedShape(stRectangle)) {
-        s->Settings.Filled = on;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(stRectangle, [on](TMySign_LAYER& s) { s.Filled = on; });
 }
 
 void TShapeEditorModel::SetCircleFill(bool on)
 {
     panel_.CircleFill = on;
-    if (TSignLayer* s = EditedShape(stEllipse)) {
-        s->Settings.Filled = on;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(stEllipse, [on](TMySign_LAYER& s) { s.Filled = on; });
 }
 
 void TShapeEditorModel::SetLineArrowSize(double value)
 {
-    panel_.LineArrowSize = Bounded(value);
-    if (TSignLayer* s = EditedShape(stLine)) {
-        s->Settings.ArrowSize = panel_.LineArrowSize;
-        editor_.Redraw();
-    }
-    emit changed();
+    const int size = panel_.LineArrowSize = Bounded(value);
+    Write(stLine, [size](TMySign_LAYER& s) { s.ArrowSize = size; });
 }
 
 void TShapeEditorModel::SetCurveArrowSize(double value)
 {
-    panel_.CurveArrowSize = Bounded(value);
-    if (TSignLayer* s = EditedShape(stCurve)) {
-        s->Settings.ArrowSize = panel_.CurveArrowSize;
-        editor_.Redraw();
-    }
-    emit changed();
+    const int size = panel_.CurveArrowSize = Bounded(value);
+    Write(stCurve, [size](TMySign_LAYER& s) { s.ArrowSize = size; });
 }
 
 void TShapeEditorModel::SetLineWidth(double value)
 {
-    panel_.LineWidth = Bounded(value);
-    TSignLayer* s = SelectedShape();
-    if (s && !editor_.Flags().Updating) {
-        s->Settings.LineWidth = panel_.LineWidth;
-        editor_.Redraw();
-    }
-    emit changed();
+    const int width = panel_.LineWidth = Bounded(value);
+    Write(AnyType, [width](TMySign_LAYER& s) { s.LineWidth = width; });
 }
 
 void TShapeEditorModel::SetDrawColor(TColor color)
 {
     panel_.DrawColor = color;
-    TSignLayer* s = SelectedShape();
-    if (s && !editor_.Flags().Updating) {
-        s->Settings.LineColor = color;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(AnyType, [color](TMySign_LAYER& s) { s.LineColor = color; });
 }
 
 void TShapeEditorModel::SetFillColor(TFillSwatch swatch, TColor color)
@@ -278,11 +253,7 @@ void TShapeEditorModel::SetFillColor(TFillSwatch swatch, TColor color)
         type = stEllipse;
         break;
     }
-    if (TSignLayer* s = EditedShape(type)) {
-        s->Settings.FillColor = color;
-        editor_.Redraw();
-    }
-    emit changed();
+    Write(type, [color](TMySign_LAYER& s) { s.FillColor = color; });
 }
 
 // ---- a new shape ------------------------------------------------------------
@@ -454,7 +425,7 @@ int TShapeEditorModel::ShapeAt(QPoint p) const
         const auto* s = dynamic_cast<const TSignLayer*>(doc.LayerList[i].get());
         if (!s || !s->Visible || (frozen && i != doc.CurrentLayer))
             continue;
-        if (HitTest(*s, QPointF(p)))
+        if (HitTest(*s, QPointF(p)) || InsideFilled(*s, p))
             return i;
     }
     return -1;

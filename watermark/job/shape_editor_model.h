@@ -25,6 +25,8 @@
 #include <QObject>
 #include <QStringList>
 
+struct TMySign_LAYER;
+
 class TSignLayer;
 
 enum class TShapeCursor { Default, Cross, FourArrows, Hand };
@@ -112,7 +114,8 @@ public:
     void MouseUp(Qt::MouseButton button) override;
 
     // The shape a click at p selects (−1 none): visible, not frozen out,
-    // hit within 5 pixels of its outline, searched from the top.
+    // hit within 5 pixels of its outline (or inside it when filled),
+    // searched from the top.
     int ShapeAt(QPoint p) const;
 
 signals:
@@ -126,8 +129,12 @@ private:
     // Forgets a drawing whose layer left the list some other way (a key on
     // the list's buttons): false then.
     bool DrawingAlive();
-    // The selected shape when it is of `type` and Updating is off.
+    static constexpr int AnyType = -1;
+    // The selected shape when it is of `type` (or any) and Updating is off.
     TSignLayer* EditedShape(int type) const;
+    // Changes the edited shape's settings with `change` and redraws.
+    template <class F>
+    void Write(int type, F&& change);
     void LoadPanel(const TSignLayer& shape);
     void ClearPointEdit();
     void PlacePoint(QPoint p);
@@ -140,7 +147,6 @@ private:
     bool LockedToX(QPoint p);
     QPoint Clamped(QPoint p) const;
     void SetCursor(TShapeCursor c);
-    void Edited();
 
     TEditorModel& editor_;
     TShapePanelView panel_;

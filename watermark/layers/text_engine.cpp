@@ -134,6 +134,51 @@ void TTextEngine::ClearCache()
     }
 }
 
+void TTextEngine::AssignClusters(const QTextLayout& layout, const QTextLine& tl, const QString& text, TLine& line)
+{
+    // The letters' edges in visual order: the x of every cursor position,
+    // both edges (they differ where right-to-left and left-to-right meet).
+    std::vector<double> edges;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (!layout.isValidCursorPosition(i))
+            continue;
+        edges.push_back(tl.cursorToX(i, QTextLine::Leading));
+        edges.push_back(tl.cursorToX(i, QTextLine::Trailing));
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end(), [](double a, double b) { return b - a < 1e-6; }),
+                edges.end());
+    line.ClusterX.clear();
+    if (line.Glyphs.empty())
+        return;
+    if (edges.size() < 2) {
+        // No carets to go by: every glyph is a letter of its own.
+        for (size_t n = 0; n < line.Glyphs.size(); ++n) {
+            line.Glyphs[n].Cluster = static_cast<int>(n);
+            line.ClusterX.push_back(line.Glyphs[n].X);
+        }
+        const TGlyph& last = line.Glyphs.back();
+        line.ClusterX.push_back(last.X + last.Advance);
+        return;
+    }
+    // A glyph belongs to the letter whose span holds its pen: a mark sits
+    // inside its base's span. Spans that start no glyph (carets inside a
+    // ligature) are not letters of their own.
+    int cluster = -1;
+    std::ptrdiff_t current = -1;
+    for (TGlyph& g : line.Glyphs) {
+        std::ptrdiff_t k = std::upper_bound(edges.begin(), edges.end(), g.X + 0.01) - edges.begin() - 1;
+        k = std::clamp<std::ptrdiff_t>(k, 0, static_cast<std::ptrdiff_t>(edges.size()) - 2);
+        if (k != current) {
+            current = k;
+            ++cluster;
+            line.ClusterX.push_back(edges[k]);
+        }
+        g.Cluster = cluster;
+    }
+    line.ClusterX.push_back(edges.back());
+}
+
 TTextEngine::TLine& TTextEngine::Line(const QString& text)
 {
     auto it = Lines.find(text);
@@ -166,6 +211,7 @@ TTextEngine::TLine& TTextEngine::Line(const QString& text)
             }
             std::stable_sort(line.Glyphs.begin(), line.Glyphs.end(),
                              [](const TGlyph& a, const TGlyph& b) { return a.X < b.X; });
+            AssignClusters(layout, tl, text, line);
         }
         it = Lines.insert(text, std::move(line));
     }
@@ -176,7 +222,7 @@ TTextEngine::TLine& TTextEngine::Line(const QString& text)
         path.setFillRule(Qt::WindingFill);
         for (size_t n = 0; n < line.Glyphs.size(); ++n) {
             const TGlyph& g = line.Glyphs[n];
-            const QTransform t(kx, 0, 0, ky, g.X * kx + static_cast<double>(n) * Spacing, 0);
+            const QTransform t(kx, 0, 0, ky, g.X * kx + static_cast<double>(g.Cluster) * Spacing, 0);
             path.addPath(t.map(g.Outline));
         }
         line.Path = path;
@@ -258,7 +304,9 @@ const QPainterPath& TTextEngine::AlongPath(const QPolygonF& polyline, const QStr
     line.Along.emplace_back(polyline, QPainterPath());
     QPainterPath& out = line.Along.back().second;
     out.setFillRule(Qt::WindingFill);
-    const size_t n = line.Glyphs.size();
+    // Letters, not glyphs, are spread along the path, so combining marks
+    // stay on their base.
+    const size_t n = line.ClusterX.empty() ? 0 : line.ClusterX.size() - 1;
     if (n == 0 || polyline.size() < 2)
         return out;
 
@@ -268,14 +316,15 @@ const QPainterPath& TTextEngine::AlongPath(const QPolygonF& polyline, const QStr
     const double length = cumulative.back();
     const double kx = CellScale * ScaleX, ky = CellScale * ScaleY;
     double occupied = 0.0;
-    for (const TGlyph& g : line.Glyphs)
-        occupied += g.Advance * kx + Spacing;
+    for (size_t k = 0; k < n; ++k)
+        occupied += (line.ClusterX[k + 1] - line.ClusterX[k]) * kx + Spacing;
     const double gap = n > 1 ? (length - occupied) / static_cast<double>(n - 1) : 0.0;
     double at = n > 1 ? 0.0 : (length - occupied) / 2.0;
     const double ascent = Ascent();
 
-    for (const TGlyph& g : line.Glyphs) {
-        const double advance = g.Advance * kx;
+    size_t next = 0; // the first glyph of letter k
+    for (size_t k = 0; k < n; ++k) {
+        const double advance = (line.ClusterX[k + 1] - line.ClusterX[k]) * kx;
         const double centre = std::clamp(at + advance / 2.0, 0.0, length);
         // The segment holding the centre, and the point and direction there.
         size_t seg = std::upper_bound(cumulative.begin(), cumulative.end(), centre) - cumulative.begin();
@@ -289,7 +338,12 @@ const QPainterPath& TTextEngine::AlongPath(const QPolygonF& polyline, const QStr
         t.rotate(direction);
         t.translate(-advance / 2.0, ascent); // centred, the top of the cell on the path
         t.scale(kx, ky);
-        out.addPath(t.map(g.Outline));
+        for (; next < line.Glyphs.size() && line.Glyphs[next].Cluster == static_cast<int>(k); ++next) {
+            const TGlyph& g = line.Glyphs[next];
+            QTransform placed = t;
+            placed.translate(g.X - line.ClusterX[k], 0);
+            out.addPath(placed.map(g.Outline));
+        }
         at += advance + Spacing + gap;
     }
     return out;

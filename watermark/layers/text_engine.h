@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <vector>
 
+class QTextLayout;
+class QTextLine;
+
 class TTextEngine {
 public:
     // Builds the font: face, style and cell height (ascent + descent) in
@@ -66,9 +69,15 @@ private:
         QPainterPath Outline; // reference size, pen at (0, 0)
         double X = 0.0;       // pen position at the reference size
         double Advance = 0.0;
+        int Cluster = 0;      // the letter it belongs to, counted from the left
     };
     struct TLine {
         std::vector<TGlyph> Glyphs;
+        // Left edge of every letter (grapheme cluster) in visual order at the
+        // reference size, and the right edge of the last. A letter is a base
+        // with its combining marks, or a ligature: spacing and the path put
+        // letters apart, never the glyphs of one letter.
+        std::vector<double> ClusterX;
         QPainterPath Path;     // at the current scale and spacing
         QRectF Box;
         QHash<int, QPainterPath> Strokes; // stroke outlines by pen width × 16
@@ -76,6 +85,8 @@ private:
         std::vector<std::pair<QPolygonF, QPainterPath>> Along;
     };
     TLine& Line(const QString& line);
+    // Numbers the line's glyphs by letter and fills ClusterX.
+    static void AssignClusters(const QTextLayout& layout, const QTextLine& tl, const QString& text, TLine& line);
     void ClearCache();
     QTransform PenTransform(double x, double y) const;
 

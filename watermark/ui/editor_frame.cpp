@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -70,6 +72,20 @@ TEditorFrame::TEditorFrame(TessalineDocument& doc, int kind, std::unique_ptr<TEd
     BuildPlayer();
     BuildKeyBar();
     BuildList();
+    if (kindPanel_ && kindPanel_->WantsPage()) {
+        // The kind's own panel and the layer list share the column under the
+        // knobs, one page each; the panel comes first, where the work is.
+        auto* tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("settings_tabs"));
+        tabs->setGeometry(list_->geometry());
+        auto* layers = new QWidget;
+        layers->setObjectName(QStringLiteral("layers_page"));
+        auto* box = new QVBoxLayout(layers);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(list_);
+        tabs->addTab(kindPanel_, kindPanel_->windowTitle());
+        tabs->addTab(layers, QStringLiteral("Layers"));
+    }
 
     auto* close = Small(k.CloseButton, QStringLiteral("Close"), {796, 556, 92, 24});
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

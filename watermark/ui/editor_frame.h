@@ -7,7 +7,9 @@
 // `Label12`), the key-frame bar (`ADD_KEY`, `DEL_KEY`, `PRV_KEY`,
 // `NEXT_KEY`, `Min_BUTTON` / `SEC_button`), the timeline in `ScrollBox1`,
 // the knob panel, the layer list `layer_list` with `lock_1` / `lock_2`,
-// `SpeedButton2` … `SpeedButton4`, and the close button.
+// `SpeedButton2` … `SpeedButton4`, and the close button. A kind's own panel
+// (editor_kind_panel.h) that asks for a page shares the column under the
+// knobs with the layer list as two pages of `settings_tabs`, the panel first.
 //
 // Thin: the editor model (editor_model.h) holds the state and the rules.
 // Each showing activates the model on the document's current source; when

@@ -1,6 +1,7 @@
 #include "watermark/ui/editor_kind_panel.h"
 
 #include "watermark/ui/shape_editor_panel.h"
+#include "watermark/ui/text_editor_panel.h"
 
 // One case per kind: each kind's panel lives in its own file pair.
 TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& knobs, int kind, QWidget* parent)
@@ -10,7 +11,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     (void)parent;
     switch (kind) {
     case 0: // text
-        return nullptr;
+        return new TTextEditorPanel(model, knobs, parent);
     case 1: // image
         return nullptr;
     case 2: // shape

@@ -23,6 +23,10 @@ public:
     // The dialog is closing, before the model stops playback and commits
     // the layers: finish what the panel has under way.
     virtual void Closing() {}
+    // True for a panel too large for a place of its own: the frame puts it
+    // and the layer list on two pages of one tab box (the panel's window
+    // title names its page); otherwise the panel places itself.
+    virtual bool WantsPage() const { return false; }
 };
 
 // The panel of a kind (0 text, 1 image, 2 shape), or null for a kind that

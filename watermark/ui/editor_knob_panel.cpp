@@ -27,10 +27,10 @@ TEditorKnobPanel::TEditorKnobPanel(TEditorModel& model, QWidget* parent) : QWidg
     add_->setGeometry(284, 8, 96, 32);
     add_->setToolTip(QStringLiteral("Add a new watermark layer"));
 
-    Text("opacity_caption", QStringLiteral("Opacity"), {4, 52, 40, 20});
+    Text("opacity_caption", QStringLiteral("Opacity"), {1, 52, 44, 20});
     opacity_ = Knob("Opacity_JD", 52, 551, 711, TKnob::Opacity);
     label5_ = Text("Label5", QStringLiteral("0"), {226, 52, 40, 20});
-    Text("rotate_caption", QStringLiteral("Angle"), {4, 82, 40, 20});
+    Text("rotate_caption", QStringLiteral("Angle"), {1, 82, 44, 20});
     rotate_ = Knob("Rotate_JD", 82, 551, 711, TKnob::Rotate);
     label6_ = Text("Label6", QStringLiteral("0"), {226, 82, 40, 20});
     rotateX_ = new QSpinBox(this);
