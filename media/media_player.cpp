@@ -33,11 +33,13 @@ MediaError MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paus
     // Session threads only post; the generation check drops their events once
     // the file was closed, even those already on their way.
     PlayerEvents events;
-    events.position = [this, gen](int64_t t) {
+    // A time shown before the latest seek was asked for is dropped too, so a
+    // slider that follows the position never jumps back after a seek.
+    events.position = [this, gen](int64_t t, int request) {
         QMetaObject::invokeMethod(
             this,
-            [this, gen, t] {
-                if (gen == generation_)
+            [this, gen, t, request] {
+                if (gen == generation_ && request >= seekRequest_)
                     emit PositionChanged(t);
             },
             Qt::QueuedConnection);
@@ -79,6 +81,7 @@ MediaError MediaPlayer::Open(const QString& path, VideoWidget* widget, bool paus
     if (MediaError error = session->Open(path); error.IsError())
         return error;
     session_ = std::move(session);
+    seekRequest_ = 0;
     fileName_ = path;
     paused_ = paused;
     durationUs_ = session_->Duration();
@@ -149,14 +152,14 @@ void MediaPlayer::Resume()
     const bool again = session_->AtEnd();
     session_->SetPaused(false);
     if (again)
-        session_->Seek(0);
+        seekRequest_ = session_->Seek(0);
     Post(PlayerState::Resume);
 }
 
 void MediaPlayer::Seek(int64_t us)
 {
     if (session_)
-        session_->Seek(us);
+        seekRequest_ = session_->Seek(us);
 }
 
 int MediaPlayer::VideoStream() const

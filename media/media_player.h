@@ -55,6 +55,7 @@ public:
     // Resuming after the end (with no seek since) starts again from 0.
     void Resume();
     // The next shown frame is the one on screen at us (µs from the start).
+    // No frame or time from before the call arrives after it.
     void Seek(int64_t us);
 
     bool IsOpen() const { return session_ != nullptr; }
@@ -111,6 +112,7 @@ private:
     QString fileName_;
     int64_t durationUs_ = 0;
     uint64_t generation_ = 0; // events of closed files carry an older one
+    int seekRequest_ = 0;     // the open file's last seek (PlayerSession::Seek)
 
     std::unique_ptr<PlayerSession> session_;
     std::shared_ptr<PlayerFrameSlot> slot_;

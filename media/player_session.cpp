@@ -186,14 +186,17 @@ void PlayerSession::SetPaused(bool paused)
     wake_.notify_all();
 }
 
-void PlayerSession::Seek(int64_t us)
+int PlayerSession::Seek(int64_t us)
 {
+    int request;
     {
         std::lock_guard lock(stateMutex_);
         seekPending_ = true;
         seekTargetUs_ = std::max<int64_t>(0, us);
+        request = ++seekRequests_;
     }
     wake_.notify_all();
+    return request;
 }
 
 bool PlayerSession::AtEnd() const
@@ -236,6 +239,19 @@ bool PlayerSession::BeforeTarget(int serial, int64_t ptsUs, int64_t durUs) const
     return serial == discardSerial_ && ptsUs + durUs <= discardBeforeUs_;
 }
 
+bool PlayerSession::CurrentLocked(int serial) const
+{
+    // A seek asked for but not yet out makes the frames of the serial before
+    // it stale already: they belong to the position the user left.
+    return serial == serial_ && !seekPending_ && !seekInFlight_;
+}
+
+bool PlayerSession::Current(int serial) const
+{
+    std::lock_guard lock(stateMutex_);
+    return CurrentLocked(serial);
+}
+
 bool PlayerSession::StepWanted(int serial) const
 {
     std::lock_guard lock(stateMutex_);
@@ -258,8 +274,10 @@ bool PlayerSession::QueuesFull() const
            enough(audioQueue_, audio_ ? audioStream_ : nullptr);
 }
 
-void PlayerSession::DoSeek(int64_t targetUs)
+void PlayerSession::DoSeek(int64_t targetUs, int request)
 {
+    if (events_.seeking)
+        events_.seeking();
     // The packets that follow start at a key frame at or before the target;
     // the frames before it are decoded and dropped below.
     if (const MediaError e = reader_.Seek(targetUs, video_ ? videoIndex_ : audioIndex_); e.IsError())
@@ -278,14 +296,14 @@ void PlayerSession::DoSeek(int64_t targetUs)
         videoQueue_.Flush(serial);
         audioQueue_.Flush(serial);
         audioOut_.Flush(serial);
+        if (!video_) {
+            positionUs_ = targetUs;
+            hasPosition_ = true;
+            if (paused_)
+                events_.position(targetUs, request);
+        }
     }
     wake_.notify_all();
-    if (!video_) {
-        positionUs_ = targetUs;
-        hasPosition_ = true;
-        if (paused_)
-            events_.position(targetUs);
-    }
 }
 
 void PlayerSession::ReadLoop()
@@ -296,17 +314,19 @@ void PlayerSession::ReadLoop()
     while (!aborted_) {
         bool seek = false;
         int64_t target = 0;
+        int request = 0;
         {
             std::lock_guard lock(stateMutex_);
             if (seekPending_) {
                 seek = true;
                 target = seekTargetUs_;
+                request = seekRequests_;
                 seekPending_ = false;
                 seekInFlight_ = true;
             }
         }
         if (seek) {
-            DoSeek(target);
+            DoSeek(target, request);
             atEnd = false;
         }
         // Audio-only files report the time from the clock.
@@ -314,17 +334,15 @@ void PlayerSession::ReadLoop()
             const int serial = serial_;
             const int64_t now = PlayerClock::Now();
             const auto t = Master(serial);
-            bool ended;
-            {
-                std::lock_guard lock(stateMutex_);
-                ended = endedSerial_ == serial;
-            }
-            if (t && !ended && now - lastTick >= kPositionTickUs) {
+            // Told under the lock, as the frames of a video are (see Present).
+            std::lock_guard lock(stateMutex_);
+            const bool playing = !paused_ && endedSerial_ != serial && CurrentLocked(serial);
+            if (t && playing && now - lastTick >= kPositionTickUs) {
                 lastTick = now;
                 const int64_t pos = std::clamp<int64_t>(*t, 0, durationUs_ > 0 ? durationUs_ : *t);
                 positionUs_ = pos;
                 hasPosition_ = true;
-                events_.position(pos);
+                events_.position(pos, seekRequests_);
             }
         }
         if (atEnd || QueuesFull()) {
@@ -425,7 +443,7 @@ bool PlayerSession::RunHook(QImage& picture, int64_t ptsUs, const AVFrame* frame
 bool PlayerSession::WaitUntilDue(int64_t ptsUs, int64_t durUs, int serial)
 {
     for (;;) {
-        if (aborted_ || serial_ != serial)
+        if (aborted_ || !Current(serial))
             return false;
         if (StepWanted(serial))
             return true;
@@ -447,31 +465,36 @@ bool PlayerSession::WaitUntilDue(int64_t ptsUs, int64_t durUs, int serial)
     }
 }
 
-void PlayerSession::Present(const QImage& picture, int64_t ptsUs, int serial, bool step)
+PlayerSession::Shown PlayerSession::Present(const QImage& picture, int64_t ptsUs, int serial)
 {
-    if (slot_->Put(picture, ptsUs) && events_.repaint)
-        events_.repaint();
-    if (!audioOut_.IsOpen() && !externalClock_.Get(serial))
-        externalClock_.Set(ptsUs, serial);
-    lastShownAt_ = PlayerClock::Now();
-    positionUs_ = ptsUs;
-    hasPosition_ = true;
     {
-        std::lock_guard lock(statsMutex_);
-        ++stats_.framesShown;
-    }
-    events_.position(ptsUs);
-    if (step) {
-        bool announce;
-        {
-            std::lock_guard lock(stateMutex_);
-            announce = stepIsSeek_ && stepSerial_ == serial;
-            if (stepSerial_ == serial)
-                stepSerial_ = -1;
-        }
+        // Checked, shown and told under the lock that Seek() and SetPaused()
+        // take: once they return, no frame from before a seek reaches the
+        // screen, none is shown while paused but the one a step asks for,
+        // and every time told before them is queued before their own events.
+        std::lock_guard lock(stateMutex_);
+        if (!CurrentLocked(serial))
+            return Shown::Stale;
+        const bool stepping = stepSerial_ == serial;
+        if (paused_ && !stepping)
+            return Shown::Paused;
+        const bool announce = stepping && stepIsSeek_;
+        if (stepping)
+            stepSerial_ = -1;
+        if (slot_->Put(picture, ptsUs) && events_.repaint)
+            events_.repaint();
+        if (!audioOut_.IsOpen() && !externalClock_.Get(serial))
+            externalClock_.Set(ptsUs, serial);
+        lastShownAt_ = PlayerClock::Now();
+        positionUs_ = ptsUs;
+        hasPosition_ = true;
+        events_.position(ptsUs, seekRequests_);
         if (announce)
             events_.stepped();
     }
+    std::lock_guard lock(statsMutex_);
+    ++stats_.framesShown;
+    return Shown::Yes;
 }
 
 void PlayerSession::VideoLoop()
@@ -508,7 +531,7 @@ void PlayerSession::VideoLoop()
         if (pts < 0)
             pts = lastPts >= 0 ? lastPts + frameDurUs_ : 0;
         lastPts = pts;
-        if (BeforeTarget(serial, pts, frameDurUs_)) {
+        if (BeforeTarget(serial, pts, frameDurUs_) || !Current(serial)) {
             av_frame_unref(frame.get());
             continue;
         }
@@ -538,10 +561,15 @@ void PlayerSession::VideoLoop()
                 stats_.frameWorkUs.erase(stats_.frameWorkUs.begin(), stats_.frameWorkUs.begin() + 32768);
             stats_.frameWorkUs.push_back(PlayerClock::Now() - start - waited);
         }
-        if (!show || !WaitUntilDue(pts, frameDurUs_, serial))
-            continue;
-        Present(pool_[size_t(index)], pts, serial, step || StepWanted(serial));
-        ++shownInSerial;
+        // A pause that came between due and shown holds the frame back.
+        Shown shown = Shown::Stale;
+        while (show && WaitUntilDue(pts, frameDurUs_, serial)) {
+            shown = Present(pool_[size_t(index)], pts, serial);
+            if (shown != Shown::Paused)
+                break;
+        }
+        if (shown == Shown::Yes)
+            ++shownInSerial;
     }
 }
 

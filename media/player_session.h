@@ -12,7 +12,8 @@
 //
 // Owned by the MediaPlayer (or by its closing thread). Open/Start and the
 // control calls come from the interface thread; events are called on the
-// session's threads and must only post. The destructor stops and joins every
+// session's threads, some under the session's state lock, and must only post
+// (never call back into the session). The destructor stops and joins every
 // thread.
 #include "media/av_util.h"
 #include "media/media_error.h"
@@ -37,10 +38,15 @@
 #include <vector>
 
 struct PlayerEvents {
-    std::function<void(int64_t)> position; // time now playing, µs
+    // Time now playing, µs, and the number of the last seek asked for when it
+    // was shown (see Seek): the receiver drops times of older numbers, shown
+    // before a later seek was asked for.
+    std::function<void(int64_t, int)> position;
     std::function<void()> repaint;         // a new picture is in the slot
     std::function<void()> stepped;         // a seek while paused showed its frame
     std::function<void()> ended;           // everything up to the end was played
+    // Optional: the read thread has taken a seek and is carrying it out.
+    std::function<void()> seeking;
 };
 
 class PlayerSession {
@@ -60,7 +66,9 @@ public:
     void Abort();
 
     void SetPaused(bool paused);
-    void Seek(int64_t us);
+    // Asks for a seek; returns its number (1, 2, … in call order). From the
+    // call on, no frame decoded before it is shown and no older time is told.
+    int Seek(int64_t us);
     void SetVolume(int mixVolume) { audioOut_.SetVolume(mixVolume); }
     void SetMute(bool mute) { audioOut_.SetMute(mute); }
 
@@ -79,9 +87,11 @@ private:
     void VideoLoop();
     void AudioLoop();
     bool QueuesFull() const;
-    void DoSeek(int64_t targetUs);
+    void DoSeek(int64_t targetUs, int request);
     int64_t FrameTimeUs(const AVFrame* frame, const AVStream* stream) const;
     bool BeforeTarget(int serial, int64_t ptsUs, int64_t durUs) const;
+    bool CurrentLocked(int serial) const;
+    bool Current(int serial) const;
     bool StepWanted(int serial) const;
     std::optional<int64_t> Master(int serial) const;
     void WaitFor(int64_t us);
@@ -89,7 +99,10 @@ private:
     int ConvertToPool(const AVFrame* frame);
     bool ConvertInto(QImage& image, const AVFrame* frame);
     bool RunHook(QImage& picture, int64_t ptsUs, const AVFrame* frame);
-    void Present(const QImage& picture, int64_t ptsUs, int serial, bool step);
+    enum class Shown { Yes, Stale, Paused };
+    // Shows the frame unless a seek made it stale or playback is paused (and
+    // no step asks for it).
+    Shown Present(const QImage& picture, int64_t ptsUs, int serial);
     void CheckEnded(int serial);
 
     PlayerEvents events_;
@@ -125,6 +138,7 @@ private:
     // A seek taken by the read thread whose serial is not out yet: until
     // then the end of the old serial still looks current.
     bool seekInFlight_ = false;
+    int seekRequests_ = 0; // seeks asked for so far
     int64_t seekTargetUs_ = 0;
     int discardSerial_ = -1;
     int64_t discardBeforeUs_ = 0;

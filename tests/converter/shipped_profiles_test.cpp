@@ -89,7 +89,10 @@ TEST(ShippedProfiles, EveryProfileConvertsAClip)
                          }
                      });
     ASSERT_TRUE(Succeeded(job.Start()));
-    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    // A bound only against a hang: every shipped profile is converted, which
+    // takes many minutes in the sanitizer builds on a busy machine; the test
+    // runner's own limit comes first there.
+    QTimer::singleShot(1500000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(ended);
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();

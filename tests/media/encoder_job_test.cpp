@@ -189,13 +189,20 @@ TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
         QImage::Format format;
         const uchar* bits;
     };
+    // The hook writes on the job's thread and the test reads after the end;
+    // the end arrives through Qt's event queue, whose locking the thread
+    // sanitizer cannot see, so the hand-over has a lock of its own.
+    std::mutex callsMutex;
     std::vector<Call> calls;
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
     job.SetFrameHook([&](int task, QImage& frame, int number, int64_t time) {
         if (inside.fetch_add(1) != 0)
             overlapped = true;
-        calls.push_back({task, number, time, frame.format(), frame.constBits()});
+        {
+            std::lock_guard lock(callsMutex);
+            calls.push_back({task, number, time, frame.format(), frame.constBits()});
+        }
         QPainter p(&frame);
         p.fillRect(60, 40, 40, 40, QColor(255, 0, 0));
         p.end();
@@ -218,6 +225,7 @@ TEST_F(EncoderJobTest, HookPaintsInPlaceOneFrameAtATimeInOrder)
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
     EXPECT_FALSE(overlapped);
+    std::lock_guard lock(callsMutex);
     ASSERT_EQ(calls.size(), 50u);  // 25 frames in each hooked task
     for (size_t i = 0; i < calls.size(); ++i) {
         const int task = i < 25 ? 0 : 1;
@@ -250,11 +258,15 @@ TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
     const QString source = Clip(QStringLiteral("grey.mp4"), {}, [](QImage& f, int) { f.fill(QColor(128, 128, 128)); });
     EncoderJob job;
     JobRecorder rec(job);
+    std::mutex seenMutex;  // the hook's thread writes, the test reads after the end
     std::vector<QSize> sizes;
     std::vector<int64_t> times;
     job.SetFrameHook([&](int, QImage& frame, int, int64_t time) {
-        sizes.push_back(frame.size());
-        times.push_back(time);
+        {
+            std::lock_guard lock(seenMutex);
+            sizes.push_back(frame.size());
+            times.push_back(time);
+        }
         QPainter p(&frame);
         p.fillRect(0, 0, 80, 60, QColor(255, 0, 0));  // the top-left quarter of the source
     });
@@ -276,10 +288,13 @@ TEST_F(EncoderJobTest, HookSeesTheDecodedPictureBeforeCropScalePadAndRate)
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
 
-    ASSERT_EQ(sizes.size(), 35u);  // once per decoded frame, not per output frame
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        EXPECT_EQ(sizes[i], QSize(160, 120));
-        EXPECT_EQ(times[i], i < 25 ? int64_t(i) * 40000 : 400000 + int64_t(i - 25) * 40000);
+    {
+        std::lock_guard lock(seenMutex);
+        ASSERT_EQ(sizes.size(), 35u);  // once per decoded frame, not per output frame
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            EXPECT_EQ(sizes[i], QSize(160, 120));
+            EXPECT_EQ(times[i], i < 25 ? int64_t(i) * 40000 : 400000 + int64_t(i - 25) * 40000);
+        }
     }
     const Probed p = ProbeFile(Path(QStringLiteral("boxed.avi")));
     EXPECT_EQ(p.width, 80);
@@ -311,7 +326,7 @@ TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
     ASSERT_TRUE(indexed.save(picture));
     EncoderJob job;
     JobRecorder rec(job);
-    int calls = 0;
+    std::atomic<int> calls{0};  // written on the hook's thread
     job.SetFrameHook([&](int, QImage& frame, int, int64_t) {
         ++calls;
         EXPECT_EQ(frame.size(), QSize(160, 120));
@@ -328,7 +343,7 @@ TEST_F(EncoderJobTest, HookTakesPicturesOfEveryKindOfSource)
     ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls.load(), 1);
     const auto frames = DecodeAll(Path(QStringLiteral("palette.avi")));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(Near(frames[0].pixel(40, 30), qRgb(255, 0, 0)));

@@ -206,9 +206,14 @@ TEST_P(PictureSizes, EncoderHookPaintsEveryFrameAndPreviewsWork)
     EncoderJob job;
     JobRecorder rec(job);
     job.SetPreview(true);
+    // Written on the job's thread, read here after the end: the end comes
+    // through Qt's event queue, whose locking the thread sanitizer cannot
+    // see, so the hand-over has a lock of its own.
+    std::mutex mutex;
     int calls = 0;
     bool wrongPicture = false;
     job.SetFrameHook([&](int, QImage& frame, int number, int64_t) {
+        std::lock_guard lock(mutex);
         ++calls;
         if (frame.size() != QSize(c.width, c.height) || frame.format() != c.format ||
             !Near(frame.pixel(frame.width() - 1, frame.height() - 1), kFill))
@@ -234,8 +239,11 @@ TEST_P(PictureSizes, EncoderHookPaintsEveryFrameAndPreviewsWork)
     ASSERT_TRUE(Succeeded(job.Start()));
     ASSERT_TRUE(WaitForEnd(rec));
     ASSERT_TRUE(rec.Errors().isEmpty()) << rec.Errors().toStdString();
-    EXPECT_EQ(calls, 4);
-    EXPECT_FALSE(wrongPicture);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(calls, 4);
+        EXPECT_FALSE(wrongPicture);
+    }
     EXPECT_EQ(guarded.Overrun(), 0);
     EXPECT_FALSE(rec.previews.empty());
     for (const QImage& preview : rec.previews)

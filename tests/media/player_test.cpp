@@ -9,6 +9,7 @@
 #include "tests/support/test_clips.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/media_assert.h"
+#include "tests/media/thread_hold.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -280,40 +281,60 @@ TEST_F(PlayerTest, PlaysEachKindOfFileToItsEnd)
 
 TEST_F(PlayerTest, PauseSeekResumeAndCloseRaiseTheirStates)
 {
+    // The video thread is held at 0.4 s until the pause and at 1.3 s after
+    // the resume, so the clip cannot reach its end (and tell it) before the
+    // close, however slow the run.
+    ThreadHold hold;
+    std::atomic<int64_t> holdFrom{400000};
     MediaPlayer player(128);
     VideoWidget widget;
     Recorder rec(player);
+    player.SetVideoHook([&](QImage&, int64_t t, bool&) {
+        if (t >= holdFrom)
+            hold.Hold();
+    });
+    hold.Arm();
     ASSERT_TRUE(Succeeded(player.Open(*av_, &widget)));
-    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() >= 200000; }, 3000));
+    const struct Releaser {
+        ThreadHold& hold;
+        ~Releaser() { hold.Release(); } // before the player waits for its threads
+    } releaser{hold};
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty() && rec.positions.back() >= 200000; }, 10000));
 
     player.Pause();
+    hold.Release(); // the held frame must now wait for the resume
     EXPECT_TRUE(player.IsPaused());
-    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Pause; }, 1000));
-    Pump(100);
+    // Every time told before the pause is queued before its state.
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Pause; }, 10000));
     const size_t shownWhenPaused = rec.positions.size();
     Pump(300);
     EXPECT_EQ(rec.positions.size(), shownWhenPaused) << "no frames while paused";
 
     // A seek while paused shows the frame at the target and steps.
     player.Seek(1000000);
-    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Step; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Step; }, 10000));
     EXPECT_NEAR(double(rec.positions.back()), 1.0e6, double(kFrameUs));
     EXPECT_NEAR(FrameOf(player.CurrentPicture()), 25, 1);
     EXPECT_NEAR(FrameOf(widget.Picture()), 25, 1);
     EXPECT_TRUE(player.IsPaused());
 
+    holdFrom = 1300000;
+    hold.Arm();
     player.Resume();
     EXPECT_FALSE(player.IsPaused());
-    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() > 1200000; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() > 1200000; }, 10000));
     EXPECT_TRUE(rec.Has(PlayerState::Resume));
 
-    player.Close();
-    ASSERT_TRUE(WaitUntil([&] { return rec.states.back() == PlayerState::Stop; }, 1000));
+    // Closed without waiting, so the held thread can be let go after.
+    player.Close(false);
+    hold.Release();
+    EXPECT_EQ(rec.states.back(), PlayerState::Stop) << "told before Close returns";
     const std::vector<std::string> expected = {"opened", "play", "pause", "step", "resume", "stop"};
     EXPECT_EQ(rec.log, expected);
     const size_t after = rec.positions.size();
     Pump(200);
     EXPECT_EQ(rec.positions.size(), after) << "no events after close";
+    EXPECT_EQ(rec.log, expected);
 }
 
 TEST_F(PlayerTest, ControlsSetAfterCloseAndOpenStaySet)
@@ -423,18 +444,34 @@ TEST_F(PlayerTest, StepAndEndThatCameTooLateAreNotTold)
 
 TEST_F(PlayerTest, SeekWhilePlayingShowsAFrameNearTheTarget)
 {
+    // The video thread is held in the hook with the frame at 0.2 s while the
+    // seek is asked for. That frame was decoded before the seek: it must not
+    // be shown after it, and no time from before the seek may be told once
+    // Seek returns, however late the interface takes its events.
+    ThreadHold hold;
     MediaPlayer player;
     Recorder rec(player);
+    hold.Arm();
+    player.SetVideoHook([&](QImage&, int64_t t, bool&) {
+        if (t >= 200000)
+            hold.Hold();
+    });
     ASSERT_TRUE(Succeeded(player.Open(*video_, nullptr)));
-    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 2000));
-    ASSERT_LT(rec.positions.back(), 500000);
+    const struct Releaser {
+        ThreadHold& hold;
+        ~Releaser() { hold.Release(); } // before the player waits for its threads
+    } releaser{hold};
+    ASSERT_TRUE(hold.WaitHeld(10000));
     player.Seek(800000);
+    rec.Clear();
+    hold.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !rec.positions.empty(); }, 5000));
     // The first frame shown after the seek is the one at the target.
-    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 500000; }, 3000));
-    const auto first =
-        std::find_if(rec.positions.begin(), rec.positions.end(), [](qint64 t) { return t >= 500000; });
-    EXPECT_NEAR(double(*first), 800000.0, double(kFrameUs));
-    EXPECT_NEAR(FrameOf(player.CurrentPicture()), 20, 2);
+    EXPECT_NEAR(double(rec.positions.front()), 800000.0, double(kFrameUs));
+    EXPECT_GE(FrameOf(player.CurrentPicture()), 19);
+    ASSERT_TRUE(WaitUntil([&] { return rec.positions.back() >= 1000000; }, 5000));
+    for (qint64 t : rec.positions)
+        EXPECT_GE(t, 800000 - kFrameUs) << "a time from before the seek";
     EXPECT_FALSE(rec.Has(PlayerState::Step)) << "stepping is for seeks while paused";
 }
 
