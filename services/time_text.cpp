@@ -1,6 +1,10 @@
 #include "services/time_text.h"
 
+#include "services/rounding.h"
+
 #include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
 
 QString TimeText(int64_t us)
 {
@@ -33,4 +37,26 @@ std::optional<int64_t> ParseTimeText(const QString& text)
         frac = f.toLongLong();
     }
     return ((h * 60 + mi) * 60 + s) * 1000000 + frac;
+}
+
+std::optional<int64_t> ParseClipTime(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    static constexpr double kScale[] = {3600000000.0, 60000000.0, 1000000.0};
+    double total = 0;
+    int64_t value = 0;
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        const double part = parts[k].trimmed().toDouble(&ok);
+        // A negative part would make a time before the file's start.
+        if (!ok || !std::isfinite(part) || part < 0)
+            return std::nullopt;
+        total += part * kScale[k];
+        if (total > 9.0e15)  // far beyond any file, and within int64
+            return std::nullopt;
+        value += RoundHalfEven(part * kScale[k]);
+    }
+    return value;
 }

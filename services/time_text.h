@@ -11,3 +11,9 @@ QString TimeTextMs(int64_t us);
 // Reads "hh:mm:ss" or "hh:mm:ss.mmm" (fewer fraction digits allowed, as in
 // "00:00:01.5"); nothing when the text has another form.
 std::optional<int64_t> ParseTimeText(const QString& text);
+// The clip dialog's reading of a typed time: exactly three parts split at
+// ":", each a decimal number (fractions allowed in any part, no bound on
+// minutes or seconds), as round(hours × 3 600 000 000) + round(minutes ×
+// 60 000 000) + round(seconds × 1 000 000). Nothing when a part is not a
+// number, is negative or the time does not fit.
+std::optional<int64_t> ParseClipTime(const QString& text);

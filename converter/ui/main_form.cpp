@@ -5,6 +5,7 @@
 #include "converter/profile_menu_model.h"
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
+#include "converter/ui/edit_dialogs.h"
 #include "converter/ui/help_commands.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/merge_form.h"
@@ -13,6 +14,7 @@
 #include "converter/ui/profile_menu.h"
 #include "converter/ui/profile_settings_form.h"
 #include "converter/ui/queue_panel.h"
+#include "converter/ui/quorvane_preview_panel.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
@@ -81,7 +83,8 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Region(central, "PreviewArea", QSize(280, 209), true), 0, Qt::AlignTop);
+    previewPanel_ = new QuorvanePreviewPanel(doc_, *presenter_, nullptr, central);
+    top->addWidget(previewPanel_, 0, Qt::AlignTop);
     // The preview stands at the top left, the queue beside it and the
     // selected entry's settings below the queue.
     queuePanel_ = new QueuePanel(*presenter_, central);
@@ -96,6 +99,10 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     outputPanel_ = new OutputPanel(presenter_->setup(), central);
     outputPanel_->SetLastOutputSource([this] { return run_->LastOutput(); });
     column->addWidget(outputPanel_);
+
+    editDialogs_ = new EditDialogs(doc_, *presenter_, *previewPanel_, this);
+    connect(this, &TForm_Main::clipRequested, editDialogs_, &EditDialogs::EditClip);
+    connect(this, &TForm_Main::cropRequested, editDialogs_, &EditDialogs::EditCrop);
 
     WireMenus();
     WireQueue();
@@ -391,6 +398,7 @@ void TForm_Main::Merge()
 
 void TForm_Main::closeEvent(QCloseEvent* event)
 {
+    previewPanel_->Shutdown();
     presenter_->Clear();
     QMainWindow::closeEvent(event);
 }

@@ -15,12 +15,14 @@
 #include <QMainWindow>
 #include <memory>
 
+class EditDialogs;
 class MainMenus;
 class TConvertRun;
 class TMergePresenter;
 class OutputPanel;
 class ProfileMenu;
 class QueuePanel;
+class QuorvanePreviewPanel;
 class QueueProber;
 class QMetaMethod;
 
@@ -41,6 +43,8 @@ public:
     ProfileMenu& profileMenu() { return *profileMenu_; }
     QueuePanel& queuePanel() { return *queuePanel_; }
     OutputPanel& outputPanel() { return *outputPanel_; }
+    QuorvanePreviewPanel& previewPanel() { return *previewPanel_; }
+    EditDialogs& editDialogs() { return *editDialogs_; }
 
     // Commands (menus, buttons, pop-up).
     void AddFiles();
@@ -100,6 +104,8 @@ private:
     ProfileMenu* profileMenu_;
     QueuePanel* queuePanel_;
     OutputPanel* outputPanel_;
+    QuorvanePreviewPanel* previewPanel_;
+    EditDialogs* editDialogs_;
     TConvertRun* run_;
     std::unique_ptr<TMergePresenter> merge_;
     ProfileSettingsPresenter* settings_;

@@ -27,6 +27,33 @@ TEST(TimeText, ParsesItsOwnForms)
         EXPECT_EQ(ParseTimeText(TimeTextMs(us)), us);
 }
 
+TEST(TimeText, ClipDialogReadingOfTypedTimes)
+{
+    const struct {
+        const char* text;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"1:2:3.5", 3'723'500'000},          // shown as 01:02:03.500
+        {"00:00:00.000", 0},
+        {"0:90:0", 5'400'000'000},           // minutes are not bounded
+        {"0.5:0:0", 1'800'000'000},          // fractions in any part
+        {" 0 : 1 : 2.0005 ", 62'000'500},    // blanks around parts
+        {"00:00", std::nullopt},             // two parts
+        {"1:2:3:4", std::nullopt},
+        {"a:b:c", std::nullopt},
+        {"1::3", std::nullopt},
+        {"0:-1:0", std::nullopt},            // before the file's start
+        {"0:0:-0.5", std::nullopt},
+        {"nan:0:0", std::nullopt},
+        {"inf:0:0", std::nullopt},
+        {"9999999999:0:0", std::nullopt},    // does not fit
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseClipTime(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(TimeTextMs(*ParseClipTime("1:2:3.5")), "01:02:03.500");
+}
+
 TEST(ShortenPath, LosesDeepestFoldersFirstThenCuts)
 {
     const QString p = "/a/b/c/file.avi";

@@ -1,7 +1,9 @@
 // Picture layers: loading with alpha, animation timing, sizing, blend modes,
 // tiling and rotation, checked on pixels and rectangles of frames made here.
+#include "tests/watermark/test_gif.h"
 #include "watermark/layers/apng_reader.h"
 #include "watermark/layers/blend_mode.h"
+#include "watermark/layers/gif_delays.h"
 #include "watermark/layers/image_frame_source.h"
 #include "watermark/layers/image_layer.h"
 #include "watermark/layers/image_packed_blend.h"
@@ -20,62 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A minimal GIF writer (Qt reads GIF but cannot write it): one frame per
-// colour, full size, 256-entry palette, codes kept at 9 bits by a clear code
-// every 100 pixels so no compression is needed.
-QByteArray MakeGif(int w, int h, const std::vector<QRgb>& frameColours, int delayHundredths)
-{
-    QByteArray g("GIF89a");
-    auto u16 = [&](int v) { g.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    u16(w);
-    u16(h);
-    g.append(char(0xF7)).append(char(0)).append(char(0)); // 256-colour global table
-    for (int i = 0; i < 256; ++i) {
-        const QRgb c = i < int(frameColours.size()) ? frameColours[i] : 0;
-        g.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
-    }
-    g.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
-    for (int f = 0; f < int(frameColours.size()); ++f) {
-        g.append("\x21\xF9\x04\x04", 4); // graphic control: do not dispose
-        u16(delayHundredths);
-        g.append(char(0)).append(char(0));
-        g.append(char(0x2C));
-        u16(0);
-        u16(0);
-        u16(w);
-        u16(h);
-        g.append(char(0));
-        g.append(char(8)); // minimum code size
-        QByteArray codes;
-        uint32_t acc = 0;
-        int bits = 0;
-        auto put = [&](int code) {
-            acc |= uint32_t(code) << bits;
-            bits += 9;
-            while (bits >= 8) {
-                codes.append(char(acc & 0xFF));
-                acc >>= 8;
-                bits -= 8;
-            }
-        };
-        for (int i = 0; i < w * h; ++i) {
-            if (i % 100 == 0)
-                put(256);
-            put(f);
-        }
-        put(257);
-        if (bits > 0)
-            codes.append(char(acc & 0xFF));
-        for (int i = 0; i < codes.size(); i += 255) {
-            const int n = std::min<int>(255, int(codes.size()) - i);
-            g.append(char(n)).append(codes.mid(i, n));
-        }
-        g.append(char(0));
-    }
-    g.append(char(0x3B));
-    return g;
-}
 
 // A minimal animated PNG writer (Qt writes still PNGs only): every frame is
 // saved by Qt as a PNG of its own, whose image data becomes the frame's
@@ -304,6 +250,37 @@ TEST_F(ImageLayerTest, GifFramesAndDelaysReadInAnyOrder)
     const QString fast = SaveBytes(MakeGif(4, 4, FiveColours, 2), "fast.gif");
     ASSERT_TRUE(source.Load(fast, 0, f));
     EXPECT_EQ(f.FrameDelay, 3); // at least 3 hundredths
+}
+
+// Qt reports 100 ms for a GIF frame asking for 0 or 1 hundredth; the layer
+// takes the file's own delay with its floor of 3 hundredths.
+TEST_F(ImageLayerTest, GifDelayIsTheFilesOwnWithItsFloor)
+{
+    struct Case {
+        int delay, expected;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 3}, Case{3, 3}, Case{7, 7}, Case{25, 25}}) {
+        const QString file = SaveBytes(MakeGif(4, 4, FiveColours, c.delay), QStringLiteral("d%1.gif").arg(c.delay));
+        TImageFrameSource source;
+        TPictureFrame f;
+        ASSERT_TRUE(source.Load(file, 2, f));
+        EXPECT_EQ(f.FrameDelay, c.expected) << "delay " << c.delay;
+        TImageLayer layer(QImage(), file, QImage());
+        EXPECT_EQ(layer.FrameDelay, c.expected) << "delay " << c.delay;
+    }
+    // Frames that ask for 1 hundredth run at 3: 0.1 s later frame 3 shows.
+    TImageLayer fast(QImage(), SaveBytes(MakeGif(4, 4, FiveColours, 1), "fast1.gif"), QImage());
+    QImage frame(8, 8, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    fast.Draw(frame, true, 90000);
+    EXPECT_EQ(fast.FrameIndex, 3);
+
+    // The delays are read per frame; a frame without a control block is −1,
+    // and what is not a GIF gives nothing.
+    QByteArray two = MakeGif(2, 2, {qRgb(1, 2, 3), qRgb(4, 5, 6)}, 1);
+    EXPECT_EQ(GifFrameDelays(two), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(GifFrameDelays(QByteArray("\x89PNG\r\n\x1a\n0000000000")).empty());
+    EXPECT_EQ(GifFrameDelays(two.left(two.size() - 20)), (std::vector<int>{1})); // cut short
 }
 
 TEST_F(ImageLayerTest, AlphaBecomesGreyMaskOverWhite)

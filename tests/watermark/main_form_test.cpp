@@ -5,7 +5,7 @@
 // picture, and a snapshot through the button.
 #include "tests/support/temp_program_dir.h"
 #include "tests/support/test_clips.h"
-#include "tests/watermark/fake_preview_player.h"
+#include "tests/support/fake_preview_player.h"
 #include "tests/watermark/fake_source_prober.h"
 #include "watermark/layers/sign_layer.h"
 #include "watermark/ui/main_form.h"

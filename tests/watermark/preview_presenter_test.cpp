@@ -1,7 +1,7 @@
 // The preview without widgets: play, resume, the state table, the slider's
 // pixel arithmetic, volume and mute, and snapshots.
 #include "tests/support/temp_program_dir.h"
-#include "tests/watermark/fake_preview_player.h"
+#include "tests/support/fake_preview_player.h"
 #include "watermark/job/preview_presenter.h"
 
 #include <QDir>

@@ -526,6 +526,13 @@ void TEditorModel::MoveDown()
     Redraw();
 }
 
+void TEditorModel::ShowSize(int widthPct, int heightPct)
+{
+    view_.WidthPct = widthPct;
+    view_.HeightPct = heightPct;
+    Changed();
+}
+
 void TEditorModel::SetFrozen(bool frozen)
 {
     view_.Frozen = frozen;

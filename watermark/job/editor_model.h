@@ -132,6 +132,9 @@ public:
     // Releases layer `index`; then row 0 is selected, or none when the list
     // is empty.
     void RemoveLayer(int index);
+    // The size values a kind's panel changed (image editor: WIDTH_JD and
+    // HEIGHT_JD), kept in the view so that key loads compare with them.
+    void ShowSize(int widthPct, int heightPct);
 
     // Moving a layer on the preview; points in frame pixels.
     void PreviewDown(QPoint p);

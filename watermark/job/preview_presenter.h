@@ -8,7 +8,7 @@
 // The view (TPreviewView) is the state of the controls; the form shows it
 // after viewChanged(). Owns nothing; uses the document (current source,
 // VideoDuration) and the player. Thread: interface thread.
-#include "watermark/job/preview_player.h"
+#include "media/preview_player.h"
 #include "watermark/job/tessaline_document.h"
 
 #include <QDateTime>

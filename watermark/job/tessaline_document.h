@@ -18,6 +18,7 @@
 // preview is stopped; what they change reaches the hooks at the next commit.
 #include "effects/effect_values.h"
 #include "watermark/job/list_item.h"
+#include "watermark/job/pending_picture.h"
 #include "watermark/job/timeline_state.h"
 #include "watermark/layers/layer_list.h"
 #include "watermark/layers/layer_stack_snapshot.h"
@@ -46,6 +47,7 @@ public:
     int64_t VideoDuration = 0;     // µs, of the file last opened in the preview
 
     TTimelineState Timeline;       // the editors' timeline: scale, cursor, key buttons
+    TPendingPicture Pending;       // the picture new picture layers are made from
 
     bool ShapeHintShown = false;   // the shape editor's drawing instructions were shown this run
 

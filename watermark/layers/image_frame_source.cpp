@@ -1,5 +1,7 @@
 #include "watermark/layers/image_frame_source.h"
 
+#include "watermark/layers/gif_delays.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
@@ -10,6 +12,7 @@ TImageFrameSource::~TImageFrameSource() = default;
 bool TImageFrameSource::Reopen(const QString& fileName)
 {
     reader_.reset();
+    gifDelays_.clear();
     apng_ = std::make_unique<TApngReader>();
     if (apng_->Open(fileName)) {
         fileName_ = fileName;
@@ -30,6 +33,8 @@ bool TImageFrameSource::Reopen(const QString& fileName)
         return false;
     }
     frameCount_ = std::max(1, reader_->imageCount());
+    if (reader_->format() == "gif")
+        gifDelays_ = GifFrameDelaysOfFile(fileName);
     return true;
 }
 
@@ -63,6 +68,8 @@ bool TImageFrameSource::Load(const QString& fileName, int n, TPictureFrame& out)
             }
         }
         delayMs = reader_->nextImageDelay();
+        if (n < int(gifDelays_.size()) && gifDelays_[n] >= 0)
+            delayMs = gifDelays_[n] * 10;
     }
     Split(image, out.Picture, out.Mask);
     out.FrameCount = frameCount_;

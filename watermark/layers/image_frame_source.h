@@ -8,7 +8,8 @@
 // the installed Qt image plugins read (PNG, JPEG, BMP, GIF, and with the
 // image-formats plugins WebP, TIFF, TGA ...). Animated GIF and WebP frames
 // come composed by the reader; animated PNG frames, which Qt's reader does
-// not animate, by TApngReader.
+// not animate, by TApngReader. A GIF's delays are read from the file itself
+// (gif_delays.h): Qt reports 100 ms for frames that ask for 0 or 1 hundredth.
 //
 // The source keeps its reader open between calls, so stepping an animation
 // forward one frame decodes one frame; asking for an earlier frame starts
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QImageReader;
 
@@ -52,4 +54,5 @@ private:
     QString fileName_;
     int next_ = 0;       // index of the frame the reader gives next
     int frameCount_ = 0;
+    std::vector<int> gifDelays_; // per frame, hundredths (−1 unknown); empty unless a GIF
 };

@@ -223,6 +223,8 @@ void TEditorFrame::BuildList()
     list_->setItemDelegate(new TLayerListDelegate(doc, model_->Kind().Kind, list_));
     list_->setUniformItemSizes(true);
     list_->setGeometry(TEditorKnobPanel::Left, 198, 388, 196);
+    if (kindPanel_ && !kindPanel_->ListGeometry().isNull())
+        list_->setGeometry(kindPanel_->ListGeometry());
     list_->viewport()->installEventFilter(new TVisibilityClicks(list_, *model_));
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         if (!showing_ && i.isValid())

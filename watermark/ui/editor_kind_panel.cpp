@@ -1,5 +1,6 @@
 #include "watermark/ui/editor_kind_panel.h"
 
+#include "watermark/ui/image_editor_panel.h"
 #include "watermark/ui/shape_editor_panel.h"
 #include "watermark/ui/text_editor_panel.h"
 
@@ -13,7 +14,7 @@ TEditorKindPanel* MakeEditorKindPanel(TEditorModel& model, TEditorKnobPanel& kno
     case 0: // text
         return new TTextEditorPanel(model, knobs, parent);
     case 1: // image
-        return nullptr;
+        return new TImageEditorPanel(model, knobs, parent);
     case 2: // shape
         return new TShapeEditorPanel(model, knobs, parent);
     default:

@@ -27,6 +27,9 @@ public:
     // and the layer list on two pages of one tab box (the panel's window
     // title names its page); otherwise the panel places itself.
     virtual bool WantsPage() const { return false; }
+    // Where the frame puts its layer list beside this panel, in dialog
+    // pixels; null for the frame's own place.
+    virtual QRect ListGeometry() const { return {}; }
 };
 
 // The panel of a kind (0 text, 1 image, 2 shape), or null for a kind that

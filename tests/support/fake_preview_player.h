@@ -1,7 +1,8 @@
 #pragma once
-// A player for window tests: records the calls and raises the states the
-// real player raises for them (Open: FileOpened then Play; Close: Stop).
-#include "watermark/job/preview_player.h"
+// A player for window and presenter tests of both programs: records the
+// calls and raises the states the real player raises for them (Open:
+// FileOpened then Play; OpenPaused: FileOpened only; Close: Stop).
+#include "media/preview_player.h"
 
 #include <QStringList>
 
@@ -13,6 +14,8 @@ public:
     int volume = -1, bits = 0;
     int64_t duration = 100000000;
     int64_t seekedTo = -1;
+    int64_t position = 0;
+    bool hasPosition = false;
     QImage picture;
     bool failOpen = false;
 
@@ -28,12 +31,31 @@ public:
         emit StateChanged(PlayerState::Play);
         return {};
     }
+    MediaError OpenPaused(const QString& path) override
+    {
+        calls << QStringLiteral("OpenPaused ") + path;
+        if (failOpen)
+            return MediaError{QStringLiteral("Can not open ") + path, path, -1, {}};
+        file = path;
+        open = true;
+        paused = true;
+        emit FileOpened(duration);
+        return {};
+    }
+    // The player shows the picture at t (a position event).
+    void Show(int64_t t)
+    {
+        position = t;
+        hasPosition = true;
+        emit PositionChanged(t);
+    }
     void Close() override
     {
         calls << QStringLiteral("Close");
         if (!open)
             return;
         open = false;
+        hasPosition = false;
         file.clear();
         emit StateChanged(PlayerState::Stop);
     }
@@ -63,7 +85,10 @@ public:
     int VideoStream() const override { return open ? 0 : -1; }
     int AudioStream() const override { return open ? 1 : -1; }
     QString FileName() const override { return file; }
+    bool HasPosition() const override { return open && hasPosition; }
+    int64_t Position() const override { return position; }
     void SetVolume(int v) override { volume = v; }
+    int Volume() const override { return volume; }
     void SetMute(bool m) override { muted = m; }
     void SetHookBitsPerPixel(int b) override { bits = b; }
     QImage CurrentPicture() const override { return open ? picture : QImage(); }

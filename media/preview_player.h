@@ -1,7 +1,7 @@
 #pragma once
-// TPreviewPlayer: what the main window's preview asks of a player, so the
-// preview presenter can be driven by the real engine (TMediaPreviewPlayer in
-// watermark/ui, over MediaPlayer) or by a test's stand-in.
+// TPreviewPlayer: what the programs' previews (and quorvane's clip dialog)
+// ask of a player, so their presenters can be driven by the real engine
+// (MediaPreviewPlayer, over MediaPlayer) or by a test's stand-in.
 //
 // Thread: interface thread; the signals arrive there, with MediaPlayer's
 // meaning (media/media_player.h).
@@ -19,6 +19,8 @@ public:
     // Closes what is open and opens path into the display, playing.
     // An error naming the file when it cannot be played.
     virtual MediaError Open(const QString& path) = 0;
+    // The same, paused on the first picture (the clip dialog).
+    virtual MediaError OpenPaused(const QString& path) = 0;
     virtual void Close() = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
@@ -28,10 +30,14 @@ public:
     virtual int VideoStream() const = 0;
     virtual int AudioStream() const = 0;
     virtual QString FileName() const = 0;
-    virtual void SetVolume(int volume) = 0; // 0 … 240
+    // Whether a picture or sound has been played yet, and its time (µs).
+    virtual bool HasPosition() const = 0;
+    virtual int64_t Position() const = 0;
+    virtual void SetVolume(int volume) = 0; // 0 … the program's maximum
+    virtual int Volume() const = 0;
     virtual void SetMute(bool mute) = 0;
     virtual void SetHookBitsPerPixel(int bits) = 0;
-    // The picture on screen with the layers and effects drawn; null when none.
+    // The picture on screen with what the hook drew; null when none.
     virtual QImage CurrentPicture() const = 0;
 
 signals:
