@@ -166,3 +166,21 @@ TEST_F(TextFormTest, TheFontDialogsCancelUndoesItsSymbolsInTheMemo)
     EXPECT_FALSE(Child<QAbstractButton>(font, "checkbox16")->isChecked());
     frame->accept();
 }
+
+TEST_F(TextFormTest, EscapeInTheFontDialogIsItsCancel)
+{
+    Open();
+    frame->Knobs().AddButton()->click();
+    auto& layer = static_cast<TTextLayer&>(*doc.LayerList[0]);
+    TTEXT_setup_Form& font = Panel().FontDialog();
+    font.show(); // the snapshot
+    Child<QAbstractButton>(font, "checkbox16")->click();
+    Child<QAbstractButton>(font, "SpeedButton1")->click();
+    ASSERT_TRUE(layer.Settings.Bold);
+    ASSERT_EQ(layer.Lines, QStringList{"NEW TEXT WATERMARK®"});
+    QTest::keyClick(Child<QWidget>(font, "Scale_w"), Qt::Key_Escape);
+    EXPECT_FALSE(font.isVisible());
+    EXPECT_FALSE(layer.Settings.Bold);
+    EXPECT_EQ(layer.Lines, QStringList{"NEW TEXT WATERMARK"});
+    frame->accept();
+}

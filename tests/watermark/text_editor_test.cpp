@@ -312,3 +312,24 @@ TEST(TextFontRules, TheSizeBoxTakesDigitsAndTheFamiliesAreSorted)
     for (qsizetype i = 1; i < families.size(); ++i)
         EXPECT_LE(families[i - 1].compare(families[i], Qt::CaseInsensitive), 0) << families[i].toStdString();
 }
+
+TEST_F(TextEditorTest, CancelWithTheAutomaticSizeOnDrawsTheRestoredSizeAgain)
+{
+    Open({640, 480});
+    text->AddLayer();
+    TMyTEXT_LAYER& s = Layer().Settings;
+    text->SetAutoSize(true);
+    ASSERT_DOUBLE_EQ(s.AutoFontRatio, 18.0 / 640);
+    ASSERT_DOUBLE_EQ(s.AutoSpacingRatio, 10.0 / 480);
+    Font().Activate();
+    Font().SetFontSizeText(QStringLiteral("72"));
+    Font().SetSpacing(0, 60);
+    ASSERT_DOUBLE_EQ(s.AutoFontRatio, 72.0 / 640);
+    Font().Cancel();
+    EXPECT_EQ(s.FontSize, 18);
+    EXPECT_EQ(s.LineSpacing, 10);
+    EXPECT_TRUE(s.AutoSize);
+    // The ratios, which the picture is drawn from, follow the restored values.
+    EXPECT_DOUBLE_EQ(s.AutoFontRatio, 18.0 / 640);
+    EXPECT_DOUBLE_EQ(s.AutoSpacingRatio, 10.0 / 480);
+}

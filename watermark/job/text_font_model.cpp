@@ -353,7 +353,9 @@ void TTextFontModel::Cancel()
     emit text_.Editor().listChanged();
     emit text_.viewChanged();
     emit viewChanged();
-    text_.Redraw();
+    // With the automatic size on, the text is drawn from the ratios, which
+    // still hold the cancelled size and spacing until they are taken again.
+    text_.RefreshAutoSize();
 }
 
 void TTextFontModel::Load(const TMyTEXT_LAYER& s)

@@ -74,10 +74,10 @@ TTEXT_setup_Form::TTEXT_setup_Form(TTextFontModel& model, QWidget* parent)
     ok->setGeometry(166, 370, 80, 28);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("YCLButton1"));
-    cancel->setGeometry(252, 370, 80, 28);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("YCLButton1"));
+    cancel_->setGeometry(252, 370, 80, 28);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
         model_.Cancel();
         reject();
     });
@@ -291,6 +291,16 @@ bool TTEXT_setup_Form::eventFilter(QObject* watched, QEvent* e)
             return true;
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void TTEXT_setup_Form::keyPressEvent(QKeyEvent* e)
+{
+    // The dialog's own Escape would close it keeping every edit.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cancel_->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TTEXT_setup_Form::PickColor(TFontSwatch swatch)

@@ -34,6 +34,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Escape is the Cancel button: the edits of this opening are undone.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void BuildText(QGroupBox* group);
@@ -53,6 +55,7 @@ private:
     QComboBox* family_ = nullptr;
     QComboBox* size_ = nullptr;
     QPushButton* swatch_[3] = {};
+    QPushButton* cancel_ = nullptr;
     QSpinBox* charSpacing_ = nullptr;
     QSpinBox* lineSpacing_ = nullptr;
     QSpinBox* scaleW_ = nullptr;
