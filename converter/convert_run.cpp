@@ -132,6 +132,13 @@ bool TConvertRun::Run(const TRunSettings& settings)
     hook_ = std::make_shared<HookState>();
 
     warnings_ = 0;
+    // The default folder beside the program is ours to make: a first-time
+    // user's first conversion goes there. A folder the user chose is never
+    // made behind their back; a missing one is reported below.
+    const QString defaultFolder = QDir::cleanPath(IncludeTrailingSlash(settings_.Build.ProgramFolder) +
+                                                  QStringLiteral("Output"));
+    if (QDir::cleanPath(QDir::fromNativeSeparators(settings_.Build.OutputFolder)) == defaultFolder)
+        QDir().mkpath(defaultFolder);
     // A run that ends before it starts leaves none of the empty output files
     // its set-up created.
     auto abandon = [this] {

@@ -152,6 +152,23 @@ TEST_F(RunFixture, AMissingOutputFolderStartsNothing)
     EXPECT_EQ(Entry(0).State, QStringLiteral("Ready"));
 }
 
+TEST_F(RunFixture, AFirstRunToTheDefaultOutputFolderMakesTheFolder)
+{
+    // The default folder beside the program does not exist before the first
+    // conversion; a folder the user chose is still refused when missing.
+    AddFiles({Clip(QStringLiteral("a.avi"))});
+    SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
+    settings.Build.OutputFolder = QDir::toNativeSeparators(settings.Build.ProgramFolder + QStringLiteral("/Output"));
+    ASSERT_FALSE(QDir(settings.Build.OutputFolder).exists());
+    EXPECT_TRUE(run->Run(settings));
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QDir(settings.Build.OutputFolder).exists());
+    run->Activate();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(Entry(0).State, QStringLiteral("Done"));
+    EXPECT_TRUE(QFile::exists(settings.Build.OutputFolder + QStringLiteral("/a_(new).mp4")));
+}
+
 TEST_F(RunFixture, ARunThatCannotStartLeavesNoFileAndAnEmptyRunSaysWhy)
 {
     AddFiles({Clip(QStringLiteral("a.avi"))});
