@@ -71,6 +71,9 @@ struct ImageEditorTest : ::testing::Test {
 TEST_F(ImageEditorTest, StartsFromTheBadgeOrTheLogoOfSetupIni)
 {
     Open();
+    // With no layer yet the position edits read 10 and 50.
+    EXPECT_EQ(editor->View().PosX, 10.0);
+    EXPECT_EQ(editor->View().PosY, 50.0);
     EXPECT_EQ(model->Thumbnail().size(), QSize(159, 158));
     EXPECT_EQ(doc.Pending.PendingMask.pixel(0, 0), qRgb(0, 0, 0)); // round: the corner is transparent
     EXPECT_EQ(doc.Pending.PendingMask.pixel(80, 79), qRgb(255, 255, 255));

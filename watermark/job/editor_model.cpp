@@ -55,6 +55,12 @@ bool TEditorModel::Activate()
     const bool frozen = view_.Frozen;
     view_ = TEditorView{};
     view_.Frozen = frozen;
+    // The picture editor's position edits read 10 and 50 until a layer gives
+    // them its own place.
+    if (kind_.Kind == LayerImage) {
+        view_.PosX = 10.0;
+        view_.PosY = 50.0;
+    }
     flags_.Updating = false;
 
     const TList_item* source = doc_.Current();
