@@ -91,12 +91,16 @@ TForm_crop::TForm_crop(QuorvaneDocument& doc, QWidget* parent) : QDialog(parent)
     TCropPresenter* p = presenter_;
     connect(p, &TCropPresenter::viewChanged, this, &TForm_crop::Apply);
     connect(left_, &CropView::frameChanged, p, &TCropPresenter::SetFrame);
-    void (TCropPresenter::*typed[4])(int) = {&TCropPresenter::TypeLeft, &TCropPresenter::TypeRight,
-                                             &TCropPresenter::TypeTop, &TCropPresenter::TypeBottom};
     for (int k = 0; k < 4; ++k) {
-        connect(edits_[k], &QSpinBox::valueChanged, p, [this, k, typed](int v) {
-            if (!filling_)
-                (presenter_->*typed[k])(v);
+        connect(edits_[k], &QSpinBox::valueChanged, p, [this, k](int v) {
+            if (filling_)
+                return;
+            switch (k) {
+            case 0: presenter_->TypeLeft(v); break;
+            case 1: presenter_->TypeRight(v); break;
+            case 2: presenter_->TypeTop(v); break;
+            default: presenter_->TypeBottom(v); break;
+            }
         });
     }
     connect(preview_, &QCheckBox::toggled, this, [this](bool on) { on ? timer_->start() : timer_->stop(); });

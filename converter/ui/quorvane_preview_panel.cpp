@@ -11,7 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QApplication>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -77,7 +79,11 @@ QuorvanePreviewPanel::QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter
     slider_->setObjectName(QStringLiteral("Slider"));
     slider_->setRange(0, TQuorvanePreviewPresenter::SliderMaximum);
     slider_->setFixedWidth(280);
-    slider_->setStyle(new JumpStyle(slider_->style()));
+    // A proxy owns the base it is given, and a widget does not own its
+    // style: the proxy gets a base of its own and the slider as parent.
+    auto* jump = new JumpStyle(QStyleFactory::create(QApplication::style()->name()));
+    jump->setParent(slider_);
+    slider_->setStyle(jump);
     slider_->setToolTip(QStringLiteral("Position"));
     column->addWidget(slider_);
     auto* strip = new QWidget(this);
