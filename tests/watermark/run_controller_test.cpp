@@ -2,6 +2,7 @@
 // buttons, pause, resume and stop, failures, and the after-done decision.
 #include "services/after_done_choice.h"
 #include "tests/support/temp_program_dir.h"
+#include "tests/support/test_clips.h"
 #include "watermark/job/run_controller.h"
 #include "tests/watermark/scripted_job.h"
 
@@ -42,7 +43,7 @@ struct RunFixture {
         request.Folder = dir.path() + "out";
         request.DestinationFolder = dir.path() + "out/";
         request.SoundFile = dir.file("Complete.wav");
-        dir.write("Complete.wav", "RIFF");
+        MakeTestWave(dir.file("Complete.wav"));
         request.ThreadMode = 1;
         request.Hook = [](int, QImage&, int, int64_t) {};
         run->Activate(sources);

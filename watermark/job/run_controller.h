@@ -117,6 +117,9 @@ signals:
     void runEnded();
     // After-done "Exit": the main window closes through its close timer.
     void exitProgram();
+    // The completion sound did not play (the sentence says why); once a run.
+    // The run goes on.
+    void soundFailed(const QString& problem);
 
 private:
     void OnProgress(int task, qint64 position, qint64 total);
@@ -141,6 +144,7 @@ private:
     std::vector<int> taskSource_;  // source index of each task
     QStringList failedFiles_;
     bool stoppedByUser_ = false;
+    bool soundTold_ = false;
     bool userStop_ = false;  // stopped by the user rather than by an error
     bool running_ = false;
     // Termination events that arrived while an error box or a stop question
