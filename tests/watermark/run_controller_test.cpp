@@ -224,6 +224,28 @@ TEST(RunController, FinishedRunPlaysSoundPerFileAndActsOnTheChoice)
     }
 }
 
+TEST(RunController, ASoundThatDoesNotPlayIsToldOnceARunAndTheRunGoesOn)
+{
+    RunFixture f(3);
+    f.dir.write("Complete.wav", "not a wave");
+    QSignalSpy told(f.run.get(), &TRunController::soundFailed);
+    QSignalSpy ended(f.run.get(), &TRunController::runEnded);
+    ASSERT_TRUE(f.run->RunClicked(f.request));
+    for (int task = 0; task < 3; ++task)
+        f.job->Finish(task);
+    f.job->End(true);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith("The sound file \"" + f.request.SoundFile + "\" can not be played"));
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(f.run->SourceStates(), std::vector<TSourceState>(3, TSourceState::Done));
+    EXPECT_FALSE(TestPlatform().calls().contains("PlayWave:" + f.request.SoundFile));
+
+    // The next run tells it again.
+    ASSERT_TRUE(f.run->RunClicked(f.request));
+    f.job->Finish(0);
+    EXPECT_EQ(told.size(), 2);
+}
+
 TEST(RunController, StopAsksFirstAndNeverTriggersTheAfterDoneAction)
 {
     for (int choice : {1, 3, 4, 5}) {
