@@ -69,6 +69,12 @@ bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platf
 {
     if (!soundOn || soundFile.isEmpty())
         return false;
+    // A missing file plays nothing, as it always has (the shipped sound was
+    // removed on purpose, say); one that is there and will not play is told.
+    if (!QFileInfo::exists(soundFile)) {
+        LogMessage(QStringLiteral("No completion sound: %1 is missing").arg(soundFile));
+        return false;
+    }
     const QString why = SoundFileProblem(soundFile);
     if (!why.isEmpty()) {
         LogMessage(why);

@@ -39,8 +39,8 @@ bool PerformAfterDone(int index, const QString& lastOutputFile, const QString& d
                       Platform& platform);
 
 // After each finished file: plays the sound file without waiting when the
-// switch is on; an empty file name plays nothing. True when a sound was
-// started. A file that is missing or will not play is not fatal: nothing
+// switch is on; an empty or missing file plays nothing. True when a sound
+// was started. A file that is there but will not play is not fatal: nothing
 // plays, it is logged, and *problem (when given) says so in a sentence for
 // the user ("The sound file ... can not be played: ...").
 bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platform, QString* problem = nullptr);

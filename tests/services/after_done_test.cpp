@@ -61,13 +61,15 @@ TEST(AfterDone, CompletionSoundPlaysOncePerCallAndOnlyWhenOnAndPlayable)
     EXPECT_TRUE(PlayCompletionSound(true, dir.file("Complete.wav"), fake));
     EXPECT_FALSE(PlayCompletionSound(false, dir.file("Complete.wav"), fake));
     EXPECT_FALSE(PlayCompletionSound(true, QString(), fake));
+    QString missing;
+    EXPECT_FALSE(PlayCompletionSound(true, dir.file("Missing.wav"), fake, &missing));
+    EXPECT_EQ(missing, "") << "a missing file plays nothing, untold";
     // Files that do not play are reported in a sentence naming them, and
     // nothing reaches the sound output.
     const struct {
         QString file;
         QString why;
     } bad[] = {
-        {dir.file("Missing.wav"), "can not be found"},
         {dir.path(), "not a file"},
         {dir.file("Broken.wav"), "not a wave file"},
     };
