@@ -80,6 +80,8 @@ TForm_info::TForm_info(QWidget* parent) : QDialog(parent)
     column->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Known before the first showing, so the dialog can be centred.
+    setFixedSize(sizeHint());
 }
 
 QLineEdit* TForm_info::Box(const char* name) const

@@ -171,6 +171,8 @@ TForm_Preferences::TForm_Preferences(TPreferencesPresenter& presenter, QWidget* 
         ShowTips(isVisible() ? this : parentWidget(), message);
     });
     Refresh();
+    // Known before the first showing, so the dialog can be centred.
+    setFixedSize(sizeHint());
 }
 
 void TForm_Preferences::Refresh()
@@ -183,12 +185,16 @@ void TForm_Preferences::Refresh()
     sound_->setChecked(v.Sound);
     // A box the user is typing in keeps its cursor: only a value from
     // elsewhere (browse, Default, Cancel) is put in.
-    if (soundFile_->text() != v.SoundFile)
+    if (soundFile_->text() != v.SoundFile) {
         soundFile_->setText(v.SoundFile);
+        soundFile_->setCursorPosition(0);
+    }
     soundFile_->setEnabled(presenter_.SoundFileEnabled());
     soundBrowse_->setEnabled(presenter_.SoundFileEnabled());
-    if (snapshotFolder_->text() != v.SnapshotFolder)
+    if (snapshotFolder_->text() != v.SnapshotFolder) {
         snapshotFolder_->setText(v.SnapshotFolder);
+        snapshotFolder_->setCursorPosition(0);
+    }
     format_->setCurrentIndex(v.SnapshotFormat);
     counter_->setText(QString::number(v.SnapshotCount));
     accuracy_->setChecked(v.ClipAccuracy);
