@@ -46,12 +46,12 @@ Teffect_form::Teffect_form(TessalineDocument& doc, TEffectContext& context, QWid
     timer2_.setInterval(500);
     connect(&timer2_, &QTimer::timeout, this, [this] {
         ShowTips(this, QStringLiteral("Open File Error!"));
-        if (isVisible())
+        if (timer2Closes_ && isVisible())
             reject();
     });
     connect(model_.get(), &TEffectFormModel::viewChanged, this, &Teffect_form::ShowView);
     connect(model_.get(), &TEffectFormModel::picturesChanged, this, &Teffect_form::ShowPictures);
-    connect(model_.get(), &TEffectFormModel::openFailed, this, &Teffect_form::StartTimer2);
+    connect(model_.get(), &TEffectFormModel::openFailed, this, [this] { StartTimer2(true); });
     ShowView();
 }
 
@@ -197,7 +197,7 @@ void Teffect_form::OpenOverlayClip()
     if (model_->OpenOverlayClip(ProgramDir() + QStringLiteral("data/oldfilm.dat")).Ok())
         return;
     ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
-    StartTimer2();
+    StartTimer2(false);
 }
 
 int Teffect_form::ExecCentred()
@@ -217,21 +217,22 @@ void Teffect_form::Activate()
 {
     if (!isVisible())
         return;
-    timer2_.stop();
     image32_->SetPicture({});
     image_->SetPicture({});
     if (!model_->Activate())
-        StartTimer2();
+        StartTimer2(true);
 }
 
-void Teffect_form::StartTimer2()
+void Teffect_form::StartTimer2(bool closeDialog)
 {
+    timer2Closes_ = closeDialog;
     timer2_.start();
 }
 
 void Teffect_form::done(int r)
 {
-    timer2_.stop();
+    if (timer2Closes_)
+        timer2_.stop();
     if (r == QDialog::Accepted)
         model_->Ok();
     else

@@ -58,7 +58,9 @@ private:
     void Activate();
     void ShowView();
     void ShowPictures();
-    void StartTimer2();
+    // Timer2: "Open File Error!" half a second later; the dialog closes
+    // with it unless it was started at creation.
+    void StartTimer2(bool closeDialog);
     TYCLButton* Choice(const char* name, const QString& caption, QRect geometry);
 
     std::unique_ptr<TEffectFormModel> model_;
@@ -77,5 +79,6 @@ private:
     TYCLButton* cz1_ = nullptr;
     TYCLButton* cz2_ = nullptr;
     QTimer timer2_;
+    bool timer2Closes_ = false;
     bool showing_ = false; // filling the controls: their signals are ours
 };
