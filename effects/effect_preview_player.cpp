@@ -191,6 +191,7 @@ void TEffectPreviewPlayer::Run(uint64_t generation)
     int64_t frameTime = -1;
     int64_t interval = 40000; // µs per frame, from the video's rate once open
     bool open = false;
+    MediaError lastError; // why the last decode failed (not set at the end)
     uint64_t playSerial = 0;
     Clock::time_point wallBase;
     int64_t mediaBase = -1; // the frame time the playing clock started from; -1: start again
@@ -199,7 +200,10 @@ void TEffectPreviewPlayer::Run(uint64_t generation)
     // converted.
     auto decode = [&]() -> bool {
         for (int tries = 0; tries < 2; ++tries) {
-            if (!decoder.DecodeNextFrame())
+            const MediaFrameStep step = decoder.DecodeNextFrame();
+            if (step.Failed())
+                lastError = step.error;
+            if (!step)
                 return false;
             if (decoder.FrameInto(frame, format_)) {
                 frameTime = decoder.FrameTime();
@@ -262,9 +266,11 @@ void TEffectPreviewPlayer::Run(uint64_t generation)
                 PostOpened(false, e.Text(), {}, generation);
                 continue;
             }
+            lastError = {};
             if (!decode()) {
                 decoder.Close();
-                PostOpened(false, QStringLiteral("No picture can be read from ") + *r.open, {}, generation);
+                PostOpened(false, lastError.IsError() ? lastError.Text() : QStringLiteral("No picture can be read from ") + *r.open, {},
+                           generation);
                 continue;
             }
             const MediaVideoInfo info = decoder.VideoInfo();
@@ -303,7 +309,9 @@ void TEffectPreviewPlayer::Run(uint64_t generation)
                     std::lock_guard lock(mutex_);
                     requests_.playing = false;
                 }
-                PostPlaybackFailed(QStringLiteral("No picture can be read from ") + decoder.FileName(), generation);
+                PostPlaybackFailed(lastError.IsError() ? lastError.Text()
+                                                       : QStringLiteral("No picture can be read from ") + decoder.FileName(),
+                                   generation);
                 continue;
             }
         }

@@ -174,7 +174,7 @@ QImage ChoiceButtonPicture(QSize size, const QString& caption)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::clamp(h / 3, 9, 13));
+    f.setPixelSize(std::clamp(h / 4, 9, 11));
     p.setFont(f);
     for (int state = 0; state < 4; ++state) {
         // The chosen one (disabled) shows the pressed accent face.

@@ -1,6 +1,7 @@
 #include "watermark/ui/effect_form.h"
 
 #include "effects/ui/effect_view.h"
+#include "services/log.h"
 #include "services/program_dir.h"
 #include "services/ui/knob_slider.h"
 #include "services/ui/look.h"
@@ -51,7 +52,10 @@ Teffect_form::Teffect_form(TessalineDocument& doc, TEffectContext& context, QWid
     });
     connect(model_.get(), &TEffectFormModel::viewChanged, this, &Teffect_form::ShowView);
     connect(model_.get(), &TEffectFormModel::picturesChanged, this, &Teffect_form::ShowPictures);
-    connect(model_.get(), &TEffectFormModel::openFailed, this, [this] { StartTimer2(true); });
+    connect(model_.get(), &TEffectFormModel::openFailed, this, [this](const QString& error) {
+        LogMessage(QStringLiteral("Effect dialog: ") + error);
+        StartTimer2(true);
+    });
     ShowView();
 }
 
