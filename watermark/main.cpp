@@ -44,6 +44,9 @@ int main(int argc, char* argv[])
                        TLOGO_FLASH::Mark::Tiles);
     splash.exec();
     window.show();
+    // The effect dialog is made at start; it says so now when the old-film
+    // clip is missing.
+    window.EffectForm();
     if (!setup.Problem.isEmpty())
         QTimer::singleShot(0, &window, [&window, &setup] { ShowTips(&window, setup.Problem); });
     return app.exec();

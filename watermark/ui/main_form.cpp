@@ -16,6 +16,7 @@
 #include "watermark/ui/about_form.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
+#include "watermark/ui/effect_form.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
 #include "watermark/ui/info_form.h"
@@ -106,6 +107,8 @@ TForm1::~TForm1()
     run_ = nullptr;
     delete optionForm_; // refers to the options presenter, a member
     optionForm_ = nullptr;
+    delete effectForm_; // its player refers to the document
+    effectForm_ = nullptr;
     if (auto* media = dynamic_cast<TMediaPreviewPlayer*>(player_.get()))
         media->Detach();
     player_->disconnect(preview_.get());
@@ -267,9 +270,19 @@ void TForm1::AddLayerClick(int kind)
     editor.ExecOver(this, [this] { preview_->Stop(); });
 }
 
+Teffect_form& TForm1::EffectForm()
+{
+    if (!effectForm_) {
+        effectForm_ = new Teffect_form(doc_, EffectContext(), this);
+        effectForm_->OpenOverlayClip();
+    }
+    return *effectForm_;
+}
+
 void TForm1::EffectClick()
 {
-    NotYet(this, QStringLiteral("The effect dialog"));
+    preview_->Stop();
+    EffectForm().ExecCentred();
 }
 
 void TForm1::OptionClick()

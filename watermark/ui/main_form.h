@@ -30,6 +30,7 @@ class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
 class TYCLButton;
+class Teffect_form;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -55,6 +56,9 @@ public:
     // written: a refused write is then not told again.
     void SetSetupProblemTold(bool told);
     TSourceListPanel& ListPanel() { return *listPanel_; }
+    // The effect dialog, made (and its overlay clip opened) on first use;
+    // the program makes it at start.
+    Teffect_form& EffectForm();
 
     // The commands of the buttons and menus.
     void AddFilesClick();
@@ -102,6 +106,7 @@ private:
     TMainMenus* menus_ = nullptr;
     TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
+    Teffect_form* effectForm_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
     bool shown_ = false;
