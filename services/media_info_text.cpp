@@ -47,7 +47,7 @@ QString InfoValue(const QString& info, const QString& label, int limit)
     return info.mid(start, end - start);
 }
 
-QString FrameRateText(int num, int den)
+QString FrameRateFigure(int num, int den)
 {
     if (den == 0 || num == 0)
         return {};
@@ -79,7 +79,7 @@ TMediaInfoBoxes MakeMediaInfoBoxes(const TMediaInfoInput& in)
     b.VideoCodec = UpToComma(in.InfoText, QStringLiteral("Video: "));
     b.AudioCodec = UpToComma(in.InfoText, QStringLiteral("Audio: "));
     b.FrameSize = QStringLiteral("%1 X %2 pixels").arg(in.Width).arg(in.Height);
-    b.FrameRate = FrameRateText(in.FrameRateNum, in.FrameRateDen) + QStringLiteral(" fps");
+    b.FrameRate = FrameRateFigure(in.FrameRateNum, in.FrameRateDen) + QStringLiteral(" fps");
     // A quotient, not an integer division: 128500 bit/s is "128.5", and an
     // unknown -1 stays negative ("-0.001") instead of reading "0".
     b.AudioBitRate = UnlessNegative(QString::number(double(in.AudioBitRate) / 1000.0, 'g', 15) + QStringLiteral(" kbps"));
@@ -96,7 +96,7 @@ QString InfoTimeText(const QDateTime& when)
     return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd,hh:mm:ssss"));
 }
 
-QString CreationTimeText(const QString& path)
+QString FileCreatedText(const QString& path)
 {
     const QFileInfo file(path);
     if (!file.exists())

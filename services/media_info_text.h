@@ -4,7 +4,7 @@
 // with the stream figures, into the texts the media information dialogs of
 // both programs show.
 //
-// Plain functions and records; pure except CreationTimeText, which asks the
+// Plain functions and records; pure except FileCreatedText, which asks the
 // file system. Any thread.
 #include <QDateTime>
 #include <QString>
@@ -20,7 +20,7 @@ QString InfoValue(const QString& info, const QString& label, int limit = -1);
 
 // A frame rate as "#.##": at most two decimals, no trailing zeros, no
 // leading zero ("25", "29.97", ".5"); empty for 0.
-QString FrameRateText(int num, int den);
+QString FrameRateFigure(int num, int den);
 
 // What the information dialogs are given: the description text and the
 // first video and audio streams' figures (audio ones negative when unknown).
@@ -63,4 +63,4 @@ QString InfoTimeText(const QDateTime& when);
 // The file's creation time in that form. Where the file system does not
 // record when a file was made, the time of its last change stands in; empty
 // when the file cannot be found.
-QString CreationTimeText(const QString& path);
+QString FileCreatedText(const QString& path);

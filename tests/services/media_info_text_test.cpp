@@ -97,8 +97,8 @@ TEST(MediaInfoText, TimesWriteTheSecondsTwice)
     TempProgramDir dir;
     dir.write("clip.mp4", "x");
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:(\\d\\d)\\1$")
-                    .match(CreationTimeText(dir.file("clip.mp4")))
+                    .match(FileCreatedText(dir.file("clip.mp4")))
                     .hasMatch())
-        << CreationTimeText(dir.file("clip.mp4")).toStdString();
-    EXPECT_EQ(CreationTimeText(dir.file("gone.mp4")), "");
+        << FileCreatedText(dir.file("clip.mp4")).toStdString();
+    EXPECT_EQ(FileCreatedText(dir.file("gone.mp4")), "");
 }

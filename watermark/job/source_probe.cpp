@@ -62,7 +62,7 @@ std::optional<TList_item> MakeListItem(const ProbeResult& result)
     // Unknown is negative (-1 here, so the quotient alone would read "0").
     item.AudioBitRateText = result.audio.bitRate < 0 ? QStringLiteral("128")
                                                      : QString::number(result.audio.bitRate / 1000);
-    item.FrameRateText = FrameRateText(result.video.frameRateNum, result.video.frameRateDen);
+    item.FrameRateText = FrameRateFigure(result.video.frameRateNum, result.video.frameRateDen);
     item.Thumbnail = !result.picture.isNull() ? result.picture : MakeThumbnail(result.frame);
     return item;
 }

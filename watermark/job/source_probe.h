@@ -12,7 +12,7 @@
 // Threads: the free functions are pure (any thread). A TSourceProber lives on
 // the interface thread; its results arrive there, in the order asked.
 #include "media/media_probe.h"
-#include "services/media_info_text.h" // InfoLabel, InfoValue, FrameRateText
+#include "services/media_info_text.h" // InfoLabel, InfoValue, FrameRateFigure
 #include "watermark/job/list_item.h"
 
 #include <QImage>

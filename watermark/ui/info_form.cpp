@@ -114,7 +114,7 @@ void TINFO_form::Probed(quint64 ticket, const ProbeResult& result)
     Edit2->setText(b.Duration);
     Edit3->setText(b.BitRate);
     edit5->setText(b.FileSize);
-    edit6->setText(CreationTimeText(result.path));
+    edit6->setText(FileCreatedText(result.path));
     edit7->setText(b.VideoCodec);
     edit8->setText(b.FrameSize);
     edit9->setText(b.FrameRate);
