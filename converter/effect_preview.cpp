@@ -18,47 +18,59 @@ MediaError TEffectPreview::Open(const QString& path)
     if (MediaError e = decoder_.Open(path); e.IsError())
         return e;
     MediaError none;
-    none.message = QStringLiteral("No picture in %1").arg(path);
+    none.message = QStringLiteral("No picture could be decoded from %1").arg(path);
     none.path = path;
+    current_ = Decoded{};
     if (decoder_.VideoStreamCount() == 0 || !decoder_.DecodeNextFrame() ||
-        !decoder_.FrameInto(frame_, QImage::Format_BGR888) || frame_.isNull()) {
+        !decoder_.FrameInto(current_.Picture, QImage::Format_BGR888) || current_.Picture.isNull()) {
         decoder_.Close();
         return none;
     }
-    sourceSize_ = frame_.size();
+    current_.Time = decoder_.FrameTime();
+    sourceSize_ = current_.Picture.size();
     const MediaVideoInfo info = decoder_.VideoInfo();
     // A rate the file does not tell (or an absurd one) plays at 25 per second.
-    const double rate = info.frameRateNum > 0 && info.frameRateDen > 0
-                            ? double(info.frameRateNum) / info.frameRateDen : 25.0;
-    period_ = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / (rate >= 1 && rate <= 240 ? rate : 25.0)));
+    double rate = info.frameRateNum > 0 && info.frameRateDen > 0 ? double(info.frameRateNum) / info.frameRateDen : 25;
+    if (rate < 1 || rate > 240)
+        rate = 25;
+    period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     {
         std::lock_guard lock(mutex_);
         stop_ = false;
         playing_ = false;
         dirty_ = false;
         rebuild_ = false;
+        failed_ = false;
+        ahead_.clear();
         block_ = TEffectBlock{};
         latest_ = Pictures{};
-        latest_.Time = decoder_.FrameTime();
+        latest_.Time = current_.Time;
     }
     shownCount_ = 0;
     passedOver_ = 0;
-    worker_ = std::thread([this] { Run(); });
+    decoding_ = std::thread([this] { Decode(); });
+    renderer_ = std::thread([this] { RenderLoop(); });
     return {};
 }
 
 void TEffectPreview::Close()
 {
-    if (worker_.joinable()) {
+    if (renderer_.joinable()) {
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
         wake_.notify_all();
-        worker_.join();
+        room_.notify_all();
+        decoding_.join();
+        renderer_.join();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ahead_.clear();
     }
     decoder_.Close();
+    current_ = Decoded{};
     sourceSize_ = QSize();
 }
 
@@ -88,8 +100,11 @@ void TEffectPreview::SetPlaying(bool playing)
     {
         std::lock_guard lock(mutex_);
         playing_ = playing;
+        if (playing)
+            failed_ = false;  // try again
     }
     wake_.notify_all();
+    room_.notify_all();
 }
 
 bool TEffectPreview::Playing() const
@@ -104,7 +119,7 @@ TEffectPreview::Pictures TEffectPreview::Latest() const
     return latest_;
 }
 
-bool TEffectPreview::Advance(QString* error)
+bool TEffectPreview::Advance(Decoded& next, QString* error)
 {
     // The file plays in a loop: at its end it starts again.
     if (!decoder_.DecodeNextFrame()) {
@@ -114,25 +129,49 @@ bool TEffectPreview::Advance(QString* error)
             return false;
         }
     }
-    return decoder_.FrameInto(frame_, QImage::Format_BGR888);
+    next.Time = decoder_.FrameTime();
+    return decoder_.FrameInto(next.Picture, QImage::Format_BGR888);
 }
 
-void TEffectPreview::Render(const TEffectBlock& block, bool rebuildLines, QSize shown)
+void TEffectPreview::Decode()
+{
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (!playing_ || failed_ || ahead_.size() >= kAhead) {
+            room_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        Decoded next;
+        QString error;
+        const bool ok = Advance(next, &error);
+        lock.lock();
+        if (ok) {
+            ahead_.push_back(std::move(next));
+        } else {
+            failed_ = true;
+            failure_ = error;
+        }
+        wake_.notify_all();
+    }
+}
+
+void TEffectPreview::Render(const Decoded& frame, const TEffectBlock& block, bool rebuildLines, QSize shown)
 {
     if (rebuildLines)
         context_.RebuildScratchLines(block, block.EffectRect.right - block.EffectRect.left);
-    QImage effected = frame_.copy();
+    QImage effected = frame.Picture.copy();
     TEffectBlock item = block;  // the pass may write the region of its own copy
     ApplyEffects(effected, item, context_, EffectWait::Wait);
     Pictures made;
-    if (shown.isEmpty() || shown == frame_.size()) {
-        made.Source = frame_.copy();
+    if (shown.isEmpty() || shown == frame.Picture.size()) {
+        made.Source = frame.Picture;
         made.Effected = std::move(effected);
     } else {
-        made.Source = frame_.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        made.Source = frame.Picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         made.Effected = effected.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
-    made.Time = decoder_.FrameTime();
+    made.Time = frame.Time;
     {
         std::lock_guard lock(mutex_);
         made.Serial = latest_.Serial + 1;
@@ -152,53 +191,52 @@ void TEffectPreview::Render(const TEffectBlock& block, bool rebuildLines, QSize 
     }
 }
 
-void TEffectPreview::Run()
+void TEffectPreview::RenderLoop()
 {
     std::unique_lock lock(mutex_);
     Clock::time_point due = Clock::now();
     bool wasPlaying = false;
     while (!stop_) {
         if (playing_ && !wasPlaying)
-            due = Clock::now() + period_;  // playing starts one frame after the shown picture
+            due = Clock::now() + period_;  // the shown picture stays for one frame
         wasPlaying = playing_;
-        const bool frameDue = playing_ && Clock::now() >= due;
+        if (playing_ && failed_ && ahead_.empty()) {
+            playing_ = wasPlaying = false;
+            QMetaObject::invokeMethod(this, [this, error = failure_] { emit playingFailed(error); },
+                                      Qt::QueuedConnection);
+            continue;
+        }
+        const bool frameDue = playing_ && !ahead_.empty() && Clock::now() >= due;
         if (!frameDue && !dirty_) {
-            if (playing_)
+            if (playing_ && !ahead_.empty())
                 wake_.wait_until(lock, due);
             else
                 wake_.wait(lock);
             continue;
+        }
+        if (frameDue) {
+            current_ = std::move(ahead_.front());
+            ahead_.pop_front();
+            due += period_;
+            // Behind (the pass is slower than the file's rate): the frames
+            // whose time has gone are passed over so the file keeps its pace.
+            while (!ahead_.empty() && Clock::now() >= due + period_) {
+                current_ = std::move(ahead_.front());
+                ahead_.pop_front();
+                due += period_;
+                ++passedOver_;
+            }
+            // Far behind (decoding itself is slower): the pace starts again.
+            if (Clock::now() >= due + period_)
+                due = Clock::now() + period_;
+            room_.notify_all();
         }
         const TEffectBlock block = block_;
         const bool rebuild = rebuild_;
         const QSize shown = shownSize_;
         dirty_ = rebuild_ = false;
         lock.unlock();
-        QString error;
-        bool ok = true;
-        if (frameDue) {
-            ok = Advance(&error);
-            due += period_;
-            // Behind by more than a frame (the pass is slower than the
-            // file's rate): frames are passed over so the file keeps its
-            // pace; far behind, the pace starts again from now.
-            int passed = 0;
-            while (ok && Clock::now() >= due + period_ && passed < 8) {
-                ok = Advance(&error);
-                due += period_;
-                ++passed;
-                ++passedOver_;
-            }
-            if (Clock::now() >= due + period_)
-                due = Clock::now() + period_;
-        }
-        if (ok) {
-            Render(block, rebuild, shown);
-        } else {
-            QMetaObject::invokeMethod(this, [this, error] { emit playingFailed(error); }, Qt::QueuedConnection);
-        }
+        Render(current_, block, rebuild, shown);
         lock.lock();
-        if (!ok)
-            playing_ = false;
     }
 }

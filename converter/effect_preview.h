@@ -1,16 +1,17 @@
 #pragma once
-// TEffectPreview: the pictures of the effect dialog, made on a worker thread
-// so the dialog stays responsive whatever the effects cost. It decodes one
-// file, plays it in a loop at the file's frame rate while playing, and for
-// every new picture, or whenever the block to apply changes, runs the effect
-// pass on a copy of the picture at the source's size. The untouched and the
+// TEffectPreview: the pictures of the effect dialog, made on worker threads
+// so the dialog stays responsive whatever the effects cost. One thread
+// decodes the file a few frames ahead, in a loop, while playing; the other
+// takes each frame when it is due at the file's frame rate, or the current
+// one again whenever the block to apply changes, and runs the effect pass on
+// a copy of it at the source's size. The untouched and the
 // effected picture are then scaled to the shown size and handed to the
 // interface thread: picturesReady() is queued there, at most one at a time,
 // and Latest() gives the newest pair, so a busy interface skips pictures but
 // always ends on the newest one. When the pass takes longer than a frame,
 // frames are decoded and passed over so the file keeps its pace.
 //
-// Owns its decoder and thread; the effect context (scratch lines, overlay
+// Owns its decoder and threads; the effect context (scratch lines, overlay
 // clip, busy mark) is the program's and outlives it. Thread: every method on
 // the owner's (interface) thread; the worker only decodes and runs the pass.
 #include "effects/effect_block.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -40,7 +42,7 @@ public:
     MediaError Open(const QString& path);
     // Stops the worker and closes the file.
     void Close();
-    bool IsOpen() const { return worker_.joinable(); }
+    bool IsOpen() const { return renderer_.joinable(); }
     // The size of the file's pictures (empty when none is open).
     QSize SourceSize() const { return sourceSize_; }
 
@@ -78,19 +80,31 @@ signals:
 
 private:
     using Clock = std::chrono::steady_clock;
-    void Run();
-    bool Advance(QString* error);
-    void Render(const TEffectBlock& block, bool rebuildLines, QSize shown);
+    struct Decoded {
+        QImage Picture;  // source size, Format_BGR888
+        int64_t Time = -1;
+    };
+    void Decode();
+    void RenderLoop();
+    bool Advance(Decoded& next, QString* error);
+    void Render(const Decoded& frame, const TEffectBlock& block, bool rebuildLines, QSize shown);
+
+    static constexpr size_t kAhead = 3;  // frames decoded ahead
 
     TEffectContext& context_;
-    MediaDecoder decoder_;  // the worker's while it runs
-    QImage frame_;          // the current picture, source size, Format_BGR888
+    MediaDecoder decoder_;  // the decoding thread's while it runs
+    Decoded current_;       // the rendering thread's while it runs
     QSize sourceSize_;
     Clock::duration period_{};
-    std::thread worker_;
+    std::thread decoding_;
+    std::thread renderer_;
 
     mutable std::mutex mutex_;  // guards what follows
-    std::condition_variable wake_;
+    std::condition_variable wake_;  // the renderer: a frame, a change or the end
+    std::condition_variable room_;  // the decoder: room ahead, playing or the end
+    std::deque<Decoded> ahead_;
+    bool failed_ = false;
+    QString failure_;
     TEffectBlock block_;
     QSize shownSize_;
     bool dirty_ = false;
