@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,21 @@ struct EffectFormTest : ::testing::Test {
         }
         return form.preview().Latest();
     }
+    // Waits for the first pair (the latest, or one made later) that fits;
+    // changes reach the worker at once, so the pair drawn with them comes.
+    TEffectPreview::Pictures PicturesWhere(const std::function<bool(const TEffectPreview::Pictures&)>& fits)
+    {
+        TEffectPreview::Pictures p = form.preview().Latest();
+        while (!(p.Serial > 0 && fits(p))) {
+            const uint64_t seen = p.Serial;
+            p = NextPictures(seen);
+            if (p.Serial == seen) {
+                ADD_FAILURE() << "no fitting picture came";
+                break;
+            }
+        }
+        return p;
+    }
     void Mouse(QWidget* w, QEvent::Type type, QPointF at)
     {
         QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton,
@@ -82,17 +98,16 @@ TEST_F(EffectFormTest, TypingSevenForBlurMovesTheSliderAndRedrawsTheRightView)
     const QModelIndex entry = AddGreyClip();
     form.findChild<QCheckBox*>("PREVIEW_CHECK")->setChecked(false);
     ASSERT_FALSE(form.Activate(entry).IsError());
-    const uint64_t before = NextPictures(0).Serial;
+    NextPictures(0);
     auto* edit = form.findChild<QSpinBox*>("Edit5");
     ASSERT_TRUE(edit);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("7"));
     EXPECT_EQ(form.findChild<QSlider*>("bsSkinSlider5")->value(), 7);
     EXPECT_EQ(form.presenter().Value(4), 7);
-    const TEffectPreview::Pictures after = NextPictures(before);
-    ASSERT_GT(after.Serial, before);
     // The square's edge is blurred; the flat grey far from it is not.
-    EXPECT_NE(after.Effected, after.Source);
+    const TEffectPreview::Pictures after =
+        PicturesWhere([](const TEffectPreview::Pictures& p) { return p.Effected != p.Source; });
     EXPECT_NEAR(Grey(after.Effected, 20, 20), Grey(after.Source, 20, 20), 2);
     // A number past the slider's range shows the slider's limit again.
     edit->selectAll();
@@ -109,10 +124,11 @@ TEST_F(EffectFormTest, ADraggedFrameConfinesTheEffectsToItsRegionAtOnce)
     form.findChild<QCheckBox*>("PREVIEW_CHECK")->setChecked(false);
     ASSERT_FALSE(form.Activate(entry).IsError());
     form.findChild<QSlider*>("bsSkinSlider1")->setValue(200);  // Brightness
-    uint64_t serial = NextPictures(0).Serial;
-    TEffectPreview::Pictures p = NextPictures(serial - 1);
     // The whole picture is brighter at first.
-    EXPECT_GT(Grey(p.Effected, 30, 100), Grey(p.Source, 30, 100) + 80);
+    TEffectPreview::Pictures p = PicturesWhere([](const TEffectPreview::Pictures& p) {
+        return Grey(p.Effected, 30, 100) > Grey(p.Source, 30, 100) + 80;
+    });
+    EXPECT_GT(Grey(p.Effected, 250, 100), Grey(p.Source, 250, 100) + 80);
     // The frame's left edge dragged to the middle of the picture (P is 1 …
     // 279 across).
     QWidget* view = form.findChild<QWidget*>("Image32");
@@ -122,12 +138,9 @@ TEST_F(EffectFormTest, ADraggedFrameConfinesTheEffectsToItsRegionAtOnce)
     Mouse(view, QEvent::MouseButtonRelease, QPointF(141, 100));
     EXPECT_EQ(form.presenter().Region(), (TEffectRect{80, 0, 160, 120}));
     EXPECT_FALSE(doc.Queue.Row(entry).EffectWholeFrame);
-    serial = p.Serial;
-    do {
-        p = NextPictures(serial);
-        serial = p.Serial;
-    } while (Grey(p.Effected, 30, 100) != Grey(p.Source, 30, 100) && serial < 50);
-    EXPECT_EQ(Grey(p.Effected, 30, 100), Grey(p.Source, 30, 100));       // left of the region
+    p = PicturesWhere([](const TEffectPreview::Pictures& p) {
+        return Grey(p.Effected, 30, 100) == Grey(p.Source, 30, 100);  // left of the region
+    });
     EXPECT_GT(Grey(p.Effected, 250, 100), Grey(p.Source, 250, 100) + 80);  // inside it
     form.Finish(false);
     EXPECT_FALSE(doc.Queue.Row(entry).EffectOn);
