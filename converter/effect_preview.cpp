@@ -207,7 +207,9 @@ void TEffectPreview::RenderLoop()
             continue;
         }
         const bool frameDue = playing_ && !ahead_.empty() && Clock::now() >= due;
-        if (!frameDue && !dirty_) {
+        // While playing, a change shows on the next frame; otherwise the
+        // current one is drawn again at once.
+        if (!frameDue && !(dirty_ && !playing_)) {
             if (playing_ && !ahead_.empty())
                 wake_.wait_until(lock, due);
             else

@@ -50,8 +50,8 @@ public:
     // the source's size.
     void SetShownSize(QSize size);
     // The block applied from now on; rebuildLines: the scratch lines are
-    // made anew for the region's width first. The current picture is drawn
-    // again with it at once.
+    // made anew for the region's width first. While playing it shows on the
+    // next frame; otherwise the current picture is drawn again at once.
     void SetBlock(const TEffectBlock& block, bool rebuildLines);
     void SetPlaying(bool playing);
     bool Playing() const;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,16 +41,21 @@ TForm_effect::TForm_effect(QuorvaneDocument& doc, TEffectContext& context, QWidg
     left_ = new CropView(true, this);
     left_->setObjectName(QStringLiteral("Image32"));
     left_->setToolTip(QStringLiteral("Drag the frame or its edges to choose where the effects apply"));
+    left_->SetShadeOutside(false);  // the original stays as it is
     right_ = new CropView(false, this);
     right_->setObjectName(QStringLiteral("Image"));
     right_->setToolTip(QStringLiteral("The picture with the effects"));
     QPushButton* wholeFrame = button("bsSkinButton6", QStringLiteral("Restore"));
     wholeFrame->setToolTip(QStringLiteral("Apply the effects to the whole picture"));
-    views->addWidget(new QLabel(QStringLiteral("Original"), this), 0, 0);
-    views->addWidget(new QLabel(QStringLiteral("Preview"), this), 0, 1);
-    views->addWidget(left_, 1, 0);
-    views->addWidget(right_, 1, 1);
-    views->addWidget(wholeFrame, 2, 0, Qt::AlignLeft);
+    // The views side by side in the middle of the dialog, which is as wide
+    // as the effects' tabs.
+    views->addWidget(new QLabel(QStringLiteral("Original"), this), 0, 1);
+    views->addWidget(new QLabel(QStringLiteral("With effects"), this), 0, 2);
+    views->addWidget(left_, 1, 1);
+    views->addWidget(right_, 1, 2);
+    views->addWidget(wholeFrame, 2, 1, Qt::AlignLeft);
+    views->setColumnStretch(0, 1);
+    views->setColumnStretch(3, 1);
     column->addLayout(views);
 
     tabs_ = new QTabWidget(this);
@@ -88,6 +94,10 @@ TForm_effect::TForm_effect(QuorvaneDocument& doc, TEffectContext& context, QWidg
         });
         connect(restore, &QPushButton::clicked, this, [this, k] { presenter_->RestoreValue(k); });
     }
+    // Every effect's tab in sight, none behind scroll arrows.
+    tabs_->setUsesScrollButtons(false);
+    tabs_->tabBar()->setExpanding(false);
+    tabs_->setMinimumWidth(tabs_->tabBar()->sizeHint().width() + 8);
     column->addWidget(tabs_);
 
     auto* bottom = new QHBoxLayout;
