@@ -189,6 +189,7 @@ int TForm_effect::Run(const QModelIndex& entry)
     const MediaError error = Activate(entry);
     QApplication::restoreOverrideCursor();
     if (error.IsError()) {
+        context_.CloseOverlayClip();  // opened for this session by the main window
         ShowTips(parentWidget() ? parentWidget() : this, error.Text());
         return QDialog::Rejected;
     }
