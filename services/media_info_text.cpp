@@ -51,7 +51,8 @@ QString FrameRateFigure(int num, int den)
 {
     if (den == 0 || num == 0)
         return {};
-    const double rate = std::nearbyint(double(num) / den * 100.0) / 100.0;
+    // Halves round away from zero (3.125 shows as 3.13), not to even.
+    const double rate = std::round(double(num) / den * 100.0) / 100.0;
     QString text = QString::number(rate, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);

@@ -31,6 +31,8 @@ TEST(MediaInfoText, FrameRatesAndAudioFigures)
         {25, 1, 128500, 48000, 6, "25 fps", "128.5 kbps", "48000 Hz", "6"},
         {24000, 1001, 96000, 22050, 1, "23.98 fps", "96 kbps", "22050 Hz", "1"},
         {1, 2, 0, 8000, 1, ".5 fps", "0 kbps", "8000 Hz", "1"},
+        // A rate exactly halfway rounds away from zero, as "#.##" does.
+        {25, 8, 64000, 32000, 2, "3.13 fps", "64 kbps", "32000 Hz", "2"},
         // Unknown (negative) audio figures leave their boxes empty; the
         // bit rate divides as a quotient, so -1 does not become "0".
         {25, 1, -1, -1, -1, "25 fps", "", "", ""},
