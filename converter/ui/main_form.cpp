@@ -34,6 +34,7 @@
 #include <QMetaMethod>
 #include <QMenu>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -66,6 +67,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
                                     ProgramDir() + QStringLiteral("User.ini"), this);
     run_ = new TConvertRun(doc_, CurrentPlatform(), this);
     connect(this, &TForm_Main::runRequested, this, &TForm_Main::Run);
+    connect(run_, &TConvertRun::setUpEnded, this, &TForm_Main::SetUpEnded);
     merge_ = std::make_unique<TMergePresenter>(doc_);
     connect(this, &TForm_Main::mergeRequested, this, &TForm_Main::Merge);
     settings_ = new ProfileSettingsPresenter(doc_, *presenter_, this);
@@ -359,7 +361,23 @@ void TForm_Main::Run()
     settings.Build.OutputFolder = outputPanel_->OutputDir();
     if (QAction* chosen = menus_->AfterDone->checkedAction())
         settings.AfterDone = chosen->data().toInt();
-    if (!run_->Run(settings))
+    if (!run_->Run(settings) || !run_->SettingUp())
+        return;  // refused, or over already (setUpEnded has come)
+    // The sources are probed and the outputs checked off this thread; the
+    // queue holds still until the set-up is over.
+    setUpLocked_ = true;
+    setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TForm_Main::SetUpEnded(bool showDialog)
+{
+    if (setUpLocked_) {
+        setUpLocked_ = false;
+        setEnabled(true);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!showDialog)
         return;
     outputPanel_->RUN_Button->setEnabled(false);
     {

@@ -1,6 +1,7 @@
 // A span and a crop chosen through the clip and crop dialogs' presenters
 // (the clip with the engine's player, the crop from the file's decoded
 // picture) convert into a file of that length and size.
+#include "tests/converter/set_up_run.h"
 #include "converter/clip_presenter.h"
 #include "converter/crop_presenter.h"
 #include "media/media_decoder.h"
@@ -48,7 +49,7 @@ TEST_F(RunFixture, AClipAndACropFromTheDialogsConvertToThatSpanAndSize)
     Entry(0).OutWidth = 80;
     Entry(0).OutHeight = 120;
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join('|').toStdString();
