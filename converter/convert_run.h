@@ -143,6 +143,9 @@ signals:
     void restoreWindows();
     // The set-up Run began is over: showDialog when tasks are queued.
     void setUpEnded(bool showDialog);
+    // The completion sound did not play (the sentence says why); once a run.
+    // The run goes on.
+    void soundFailed(const QString& problem);
 
 private:
     struct HookState;
@@ -232,6 +235,7 @@ private:
     };
     std::vector<Pending> pending_;
     int warnings_ = 0;  // boxes shown by the set-up of the current run
+    bool soundTold_ = false;
     int64_t elapsed_ = 0;
     int64_t remaining_ = 0;
     int cycle_ = 0;
