@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPersistentModelIndex>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <map>
@@ -86,6 +87,9 @@ TConvertRun::TConvertRun(QuorvaneDocument& doc, Platform& platform, QObject* par
     connect(job_.get(), &EncoderJob::termination, this, [this](int task, bool finished, const MediaError& error) {
         OnTermination(task, finished, error.IsError(), error.message);
     });
+    connect(job_.get(), &EncoderJob::taskAdded, this, &TConvertRun::OnTaskAdded);
+    connect(job_.get(), &EncoderJob::outputFileSet, this, &TConvertRun::OnOutputFileSet);
+    connect(job_.get(), &EncoderJob::inputAdded, this, &TConvertRun::OnInputAdded);
     connect(job_.get(), &EncoderJob::preview, this, [this](const QImage& picture) {
         if (running_)
             emit previewFrame(picture);
@@ -104,7 +108,7 @@ TConvertRun::~TConvertRun()
 
 bool TConvertRun::Run(const TRunSettings& settings)
 {
-    if (job_->ClearTasks().IsError())
+    if (settingUp_ || job_->ClearTasks().IsError())
         return false;
     settings_ = settings;
     taskItems_.clear();
@@ -125,90 +129,60 @@ bool TConvertRun::Run(const TRunSettings& settings)
                                                   QStringLiteral("Output"));
     if (QDir::cleanPath(QDir::fromNativeSeparators(settings_.Build.OutputFolder)) == defaultFolder)
         QDir().mkpath(defaultFolder);
-    // A run that ends before it starts leaves none of the empty output files
-    // its set-up created.
-    auto abandon = [this] {
-        job_->ClearTasks();
-        return false;
-    };
 
+    // The entries are set up one after another; each source is probed and
+    // each output checked off the interface thread (the engine answers with
+    // taskAdded / outputFileSet), so the window never waits on a file system
+    // or an encoder. The main window takes no edits until setUpEnded.
     QueueModel& queue = doc_.Queue;
-    QStringList unreadable;
+    setUpEntries_.clear();
     for (int row = 0; row < queue.EntryCount(); ++row) {
         const QModelIndex entry = queue.EntryIndex(row);
         const TTree& e = queue.Row(entry);
         if (!queue.IsChecked(entry) || e.ProfileName == QLatin1String("---") || e.State == QLatin1String("Done"))
             continue;
-        doc_.CurrentItem = entry;
-        if (e.MergeEntry) {
-            if (!AddMergeTasks(entry))
-                return abandon();
-            continue;
-        }
-        switch (AddFileTask(entry)) {
-        case TaskSetup::Added:
-            break;
-        case TaskSetup::SourceFailed:
-            unreadable << e.SourcePath;  // gone or damaged since it was queued: the others still convert
-            break;
-        case TaskSetup::OutputFailed:
-            WarnOutputFailed(e.DisplayName, outputError_);
-            return abandon();
-        }
+        setUpEntries_.emplace_back(entry);
     }
-    if (!unreadable.isEmpty())
-        Warn(QStringLiteral("These files can not be opened and are left out:\r") + unreadable.join('\r'));
-
-    view_ = TConvertView();
-    emit changed();
-
-    if (const MediaError e = EffectContext().OpenOverlayClip(settings_.OverlayClip); e.IsError()) {
-        LogMessage(e.Text());
-        Warn(MissingFilesMessage());
-        return abandon();
-    }
-    if (job_->TaskCount() == 0) {
-        // Without a word the button would seem broken.
-        if (warnings_ == 0)
-            CurrentPrompt().Message(messageParent_, NothingToConvertMessage(), QStringLiteral("Tips"),
-                                    PromptButtons::Ok, PromptIcon::Information);
-        return false;
-    }
-    InstallHook();
-    job_->SetThreadPriority(settings_.ThreadMode);
+    setUpAt_ = 0;
+    unreadable_.clear();
+    settingUp_ = true;
+    NextEntry();
     return true;
 }
 
-// A file entry: one task, or nothing when its source cannot be read or its
-// output cannot be set (then the task goes again).
-TConvertRun::TaskSetup TConvertRun::AddFileTask(const QModelIndex& entry)
-{
-    const TTree& e = doc_.Queue.Row(entry);
-    const std::optional<OutputOptions> out = BuildOutputOptions(e, settings_.Build);
-    if (!out)
-        return TaskSetup::Added;  // nothing to do for it
-    const int task = job_->AddTask(e.SourcePath, BuildInputOptions(e, settings_.Build)).value;
-    if (task < 0)
-        return TaskSetup::SourceFailed;
-    outputError_ = job_->SetOutputFile(task, out->fileName, *out);
-    if (outputError_.IsError()) {
-        job_->RemoveTask(task);
-        return TaskSetup::OutputFailed;
-    }
-    taskItems_ << QString::number(e.ItemId);
-    pieceGroup_.push_back(-1);
-    hook_->taskTags.push_back(e.ItemId);
-    if (e.EffectOn)
-        hook_->blocks[e.ItemId] = e;
-    return TaskSetup::Added;
-}
-
-// A merge entry: one task per piece, into "Merge/" beside the program.
-bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
+void TConvertRun::NextEntry()
 {
     QueueModel& queue = doc_.Queue;
-    TTree& e = queue.Row(entry);
-    const int group = int(mergeIds_.size());
+    while (settingUp_ && setUpAt_ < setUpEntries_.size()) {
+        const QPersistentModelIndex entry = setUpEntries_[setUpAt_++];
+        if (!entry.isValid())
+            continue;
+        doc_.CurrentItem = entry;
+        const TTree& e = queue.Row(entry);
+        if (e.MergeEntry) {
+            if (BeginMerge(entry))
+                return;  // its pieces are on their way
+            continue;
+        }
+        const std::optional<OutputOptions> out = BuildOutputOptions(e, settings_.Build);
+        if (!out)
+            continue;  // nothing to do for it
+        setUpEntry_ = entry;
+        setUpPiece_ = QPersistentModelIndex();
+        setUpOut_ = *out;
+        ticket_ = job_->AddTaskAsync(e.SourcePath, BuildInputOptions(e, settings_.Build));
+        return;
+    }
+    if (settingUp_)
+        FinishSetUp();
+}
+
+// A merge entry: one task per piece, into "Merge/" beside the program. True
+// when a piece is being set up (the rest follows from its answers).
+bool TConvertRun::BeginMerge(const QModelIndex& entry)
+{
+    QueueModel& queue = doc_.Queue;
+    const TTree& e = queue.Row(entry);
     mergeIds_ << QString::number(e.ItemId);
     groupFailed_.push_back(false);
     // The join copies the pieces' streams one after another, so every piece
@@ -217,61 +191,52 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
     // all its pieces were converted for a join that cannot work.
     int withSound = 0;
     int withPicture = 0;
-    int count = 0;
+    setUpPieces_.clear();
     for (int i = 0; i < queue.rowCount(entry); ++i) {
         const QModelIndex child = queue.index(i, 0, entry);
         if (!queue.IsPieceRow(child))
             continue;
         const TTree& piece = queue.Row(child);
-        ++count;
+        setUpPieces_.emplace_back(child);
         withSound += piece.HasAudio ? 1 : 0;
         withPicture += piece.HasVideo ? 1 : 0;
     }
+    const int count = int(setUpPieces_.size());
     const bool writesPicture = e.OutWidth + e.OutHeight > 0;
     if ((withSound > 0 && withSound < count) || (writesPicture && withPicture > 0 && withPicture < count)) {
         groupFailed_.back() = true;
         mergePieces_ << QStringLiteral(" ");
         Warn(MixedPiecesMessage(e.DisplayName));
-        return true;
+        return false;
     }
     QDir().mkpath(IncludeTrailingSlash(settings_.Build.ProgramFolder) + QStringLiteral("Merge"));
-    int pieces = 0;
-    for (int i = 0; i < queue.rowCount(entry); ++i) {
-        const QModelIndex child = queue.index(i, 0, entry);
-        if (!queue.IsPieceRow(child))
+    setUpEntry_ = entry;
+    pieceAt_ = 0;
+    piecesAdded_ = 0;
+    NextPiece();
+    return true;
+}
+
+void TConvertRun::NextPiece()
+{
+    while (pieceAt_ < setUpPieces_.size()) {
+        const QPersistentModelIndex piece = setUpPieces_[pieceAt_++];
+        if (!piece.isValid())
             continue;
-        const TTree& piece = queue.Row(child);
-        const int task = job_->AddTask(piece.SourcePath, BuildInputOptions(piece, settings_.Build)).value;
-        if (task < 0)
-            continue;  // a piece that cannot be read is passed over
-        e.SourceWidth = piece.SourceWidth;
-        e.SourceHeight = piece.SourceHeight;
-        TTree settings = e;
-        // The pieces are copied into one file, so they must agree on what
-        // the profile leaves to the source.
-        if (settings.FrameRate <= 0 && settings.OutWidth + settings.OutHeight > 0)
-            settings.FrameRate = 25;
-        if (settings.SampleRate <= 0)
-            settings.SampleRate = 44100;
-        if (settings.Channels <= 0)
-            settings.Channels = 2;
-        const std::optional<OutputOptions> out = BuildOutputOptions(settings, settings_.Build);
-        const MediaError error = out ? job_->SetOutputFile(task, out->fileName, *out) : MediaError{};
-        if (!out || error.IsError()) {
-            job_->RemoveTask(task);
-            WarnOutputFailed(e.DisplayName, error);
-            return false;
-        }
-        taskItems_ << QString::number(e.ItemId);
-        mergePieces_ << out->fileName;
-        pieceGroup_.push_back(group);
-        hook_->taskTags.push_back(e.ItemId);
-        if (e.EffectOn)
-            hook_->blocks[e.ItemId] = e;
-        ++pieces;
+        setUpPiece_ = piece;
+        const TTree& p = doc_.Queue.Row(piece);
+        ticket_ = job_->AddTaskAsync(p.SourcePath, BuildInputOptions(p, settings_.Build));
+        return;
     }
-    // A join of fewer than two pieces would only copy one file: refused, and
-    // its piece is not converted for nothing.
+    EndMerge();
+}
+
+// A join of fewer than two pieces would only copy one file: refused, and its
+// piece is not converted for nothing.
+void TConvertRun::EndMerge()
+{
+    const int group = int(mergeIds_.size()) - 1;
+    int pieces = piecesAdded_;
     if (pieces < 2) {
         for (; pieces > 0; --pieces) {
             job_->RemoveTask(job_->TaskCount() - 1);
@@ -281,11 +246,164 @@ bool TConvertRun::AddMergeTasks(const QModelIndex& entry)
             hook_->taskTags.pop_back();
         }
         groupFailed_[size_t(group)] = true;
+        const QString name = setUpEntry_.isValid() ? doc_.Queue.Row(setUpEntry_).DisplayName : QString();
         Warn(QStringLiteral("\"%1\" needs at least two files that can be read to be merged; it is left out.")
-                 .arg(e.DisplayName));
+                 .arg(name));
     }
     mergePieces_ << QStringLiteral(" ");
-    return true;
+    NextEntry();
+}
+
+void TConvertRun::OnTaskAdded(quint64 ticket, int task, const MediaError& error)
+{
+    if (joinPhase_ && !settingUp_) {
+        if (!JoinAnswer(ticket, task))
+            return;
+        if (task < 0) {
+            LogMessage(error.Text());
+            joinable_ = false;
+        } else {
+            joinTask_ = task;
+        }
+        NextJoinLine();
+        return;
+    }
+    if (!settingUp_ || ticket != ticket_) {
+        // The answer to a set-up given up: its task goes again.
+        if (task >= 0 && !job_->Active())
+            job_->RemoveTask(task);
+        return;
+    }
+    if (!setUpEntry_.isValid()) {
+        if (task >= 0)
+            job_->RemoveTask(task);
+        AbandonSetUp();
+        return;
+    }
+    if (!setUpPiece_.isValid()) {  // a file entry
+        if (task < 0) {
+            // Gone or damaged since it was queued: the others still convert.
+            LogMessage(error.Text());
+            unreadable_ << doc_.Queue.Row(setUpEntry_).SourcePath;
+            NextEntry();
+            return;
+        }
+        ticket_ = job_->SetOutputFileAsync(task, setUpOut_.fileName, setUpOut_);
+        return;
+    }
+    if (task < 0) {
+        NextPiece();  // a piece that cannot be read is passed over
+        return;
+    }
+    TTree& e = doc_.Queue.Row(setUpEntry_);
+    const TTree& piece = doc_.Queue.Row(setUpPiece_);
+    e.SourceWidth = piece.SourceWidth;
+    e.SourceHeight = piece.SourceHeight;
+    TTree settings = e;
+    // The pieces are copied into one file, so they must agree on what the
+    // profile leaves to the source.
+    if (settings.FrameRate <= 0 && settings.OutWidth + settings.OutHeight > 0)
+        settings.FrameRate = 25;
+    if (settings.SampleRate <= 0)
+        settings.SampleRate = 44100;
+    if (settings.Channels <= 0)
+        settings.Channels = 2;
+    const std::optional<OutputOptions> out = BuildOutputOptions(settings, settings_.Build);
+    if (!out) {
+        job_->RemoveTask(task);
+        WarnOutputFailed(e.DisplayName, MediaError{});
+        AbandonSetUp();
+        return;
+    }
+    setUpOut_ = *out;
+    ticket_ = job_->SetOutputFileAsync(task, setUpOut_.fileName, setUpOut_);
+}
+
+void TConvertRun::OnOutputFileSet(quint64 ticket, int task, const MediaError& error)
+{
+    if (joinPhase_ && !settingUp_) {
+        if (!JoinAnswer(ticket, task))
+            return;
+        if (error.IsError()) {
+            LogMessage(error.Text());
+            JoinFailed();
+            return;
+        }
+        joinIds_ << mergeIds_.value(int(joinGroup_));
+        NextJoinGroup();
+        NextJoinLine();
+        return;
+    }
+    if (!settingUp_ || ticket != ticket_) {
+        if (task >= 0 && !job_->Active())
+            job_->RemoveTask(task);
+        return;
+    }
+    if (error.IsError() || !setUpEntry_.isValid()) {
+        job_->RemoveTask(task);
+        if (setUpEntry_.isValid())
+            WarnOutputFailed(doc_.Queue.Row(setUpEntry_).DisplayName, error);
+        AbandonSetUp();
+        return;
+    }
+    const TTree& e = doc_.Queue.Row(setUpEntry_);
+    taskItems_ << QString::number(e.ItemId);
+    hook_->taskTags.push_back(e.ItemId);
+    if (e.EffectOn)
+        hook_->blocks[e.ItemId] = e;
+    if (!setUpPiece_.isValid()) {
+        pieceGroup_.push_back(-1);
+        NextEntry();
+        return;
+    }
+    mergePieces_ << setUpOut_.fileName;
+    pieceGroup_.push_back(int(mergeIds_.size()) - 1);
+    ++piecesAdded_;
+    NextPiece();
+}
+
+// A run that ends before it starts leaves none of the empty output files its
+// set-up created.
+void TConvertRun::AbandonSetUp()
+{
+    job_->ClearTasks();
+    EndSetUp(false);
+}
+
+void TConvertRun::EndSetUp(bool showDialog)
+{
+    settingUp_ = false;
+    ticket_ = 0;
+    setUpEntries_.clear();
+    setUpPieces_.clear();
+    emit setUpEnded(showDialog);
+}
+
+void TConvertRun::FinishSetUp()
+{
+    if (!unreadable_.isEmpty())
+        Warn(QStringLiteral("These files can not be opened and are left out:\r") + unreadable_.join('\r'));
+
+    view_ = TConvertView();
+    emit changed();
+
+    if (const MediaError e = EffectContext().OpenOverlayClip(settings_.OverlayClip); e.IsError()) {
+        LogMessage(e.Text());
+        Warn(MissingFilesMessage());
+        AbandonSetUp();
+        return;
+    }
+    if (job_->TaskCount() == 0) {
+        // Without a word the button would seem broken.
+        if (warnings_ == 0)
+            CurrentPrompt().Message(messageParent_, NothingToConvertMessage(), QStringLiteral("Tips"),
+                                    PromptButtons::Ok, PromptIcon::Information);
+        EndSetUp(false);
+        return;
+    }
+    InstallHook();
+    job_->SetThreadPriority(settings_.ThreadMode);
+    EndSetUp(true);
 }
 
 void TConvertRun::InstallHook()
@@ -415,6 +533,7 @@ bool TConvertRun::TrayExit()
 void TConvertRun::DialogClosed()
 {
     running_ = false;
+    joinSettingUp_ = false;
     timer_.stop();
     joinTimer_.stop();
     // The job may still be winding down after a stop without waiting.
@@ -629,33 +748,38 @@ void TConvertRun::StartJoinPhase()
     if (!running_ || job_->ClearTasks().IsError())
         return;
     joinTimer_.stop();
-    TBuildSettings join = settings_.Build;
-    join.JoinInputs = true;
-    join.JoinPhase = true;
+    joinSettings_ = settings_.Build;
+    joinSettings_.JoinInputs = true;
+    joinSettings_.JoinPhase = true;
     joinPhase_ = true;
-    QStringList joinIds;
-    int group = 0;
-    int task = -1;
-    bool joinable = true;
-    for (const QString& line : mergePieces_) {
-        const bool failed = group < int(groupFailed_.size()) && groupFailed_[size_t(group)];
+    // As the first set-up: each piece is probed and each output checked off
+    // the interface thread, one after another.
+    joinSettingUp_ = true;
+    joinIds_.clear();
+    joinLine_ = 0;
+    joinGroup_ = 0;
+    joinTask_ = -1;
+    joinable_ = true;
+    NextJoinLine();
+}
+
+void TConvertRun::NextJoinLine()
+{
+    while (running_ && joinSettingUp_ && joinLine_ < size_t(mergePieces_.size())) {
+        const QString line = mergePieces_[int(joinLine_++)];
+        const bool failed = joinGroup_ < groupFailed_.size() && groupFailed_[joinGroup_];
         if (line != QLatin1String(" ")) {
-            if (failed || !joinable)
+            if (failed || !joinable_)
                 continue;
             TTree t;
             t.ItemId = doc_.NextItemId++;
             t.SourcePath = t.InputPath = line;
-            const InputOptions in = BuildInputOptions(t, join);
-            if (task < 0)
-                task = job_->AddTask(line, in).value;
-            else if (job_->AddInputFile(task, line, in).IsError())
-                joinable = false;
-            if (task < 0)
-                joinable = false;
-            continue;
+            const InputOptions in = BuildInputOptions(t, joinSettings_);
+            ticket_ = joinTask_ < 0 ? job_->AddTaskAsync(line, in) : job_->AddInputFileAsync(joinTask_, line, in);
+            return;
         }
-        const QModelIndex entry = doc_.Queue.FindEntry(mergeIds_.value(group).toInt());
-        if (!failed && joinable && task >= 0 && entry.isValid()) {
+        const QModelIndex entry = doc_.Queue.FindEntry(mergeIds_.value(int(joinGroup_)).toInt());
+        if (!failed && joinable_ && joinTask_ >= 0 && entry.isValid()) {
             const TTree& e = doc_.Queue.Row(entry);
             TTree t;
             t.SourcePath = e.SourcePath;
@@ -682,23 +806,47 @@ void TConvertRun::StartJoinPhase()
             t.AspectRatio = QStringLiteral("1");
             t.VideoEncoder = QStringLiteral("copy");
             t.AudioEncoder = QStringLiteral("copy");
-            const std::optional<OutputOptions> out = BuildOutputOptions(t, join);
-            if (!out || job_->SetOutputFile(task, out->fileName, *out).IsError()) {
-                Warn(MergeErrorMessage());
-                FinishRun(false);
-                mergeIds_.clear();
-                emit closeDialog();
+            const std::optional<OutputOptions> out = BuildOutputOptions(t, joinSettings_);
+            if (!out) {
+                JoinFailed();
                 return;
             }
-            joinIds << mergeIds_.value(group);
-        } else if (task >= 0) {
-            job_->RemoveTask(task);
+            ticket_ = job_->SetOutputFileAsync(joinTask_, out->fileName, *out);
+            return;
         }
-        ++group;
-        task = -1;
-        joinable = true;
+        if (joinTask_ >= 0)
+            job_->RemoveTask(joinTask_);
+        NextJoinGroup();
     }
-    taskItems_ = joinIds;
+    if (running_ && joinSettingUp_)
+        StartJoined();
+}
+
+void TConvertRun::NextJoinGroup()
+{
+    ++joinGroup_;
+    joinTask_ = -1;
+    joinable_ = true;
+}
+
+// A join's output could not be set up: the run ends with the merge error.
+void TConvertRun::JoinFailed()
+{
+    joinSettingUp_ = false;
+    ticket_ = 0;
+    Warn(MergeErrorMessage());
+    FinishRun(false);
+    mergeIds_.clear();
+    emit closeDialog();
+}
+
+// One task per merge entry whose pieces all converted: the pieces in order as
+// its inputs, copied into the entry's output in the output folder.
+void TConvertRun::StartJoined()
+{
+    joinSettingUp_ = false;
+    ticket_ = 0;
+    taskItems_ = joinIds_;
     pieceGroup_.assign(size_t(job_->TaskCount()), -1);
     mergeIds_.clear();
     job_->SetPreview(false);
@@ -706,4 +854,26 @@ void TConvertRun::StartJoinPhase()
     emit changed();
     if (job_->TaskCount() == 0 || job_->Start().IsError())
         FinishRun(true);
+}
+
+// True when the answer belongs to the join's set-up under way (else it was
+// for a set-up given up, and its task goes again).
+bool TConvertRun::JoinAnswer(quint64 ticket, int task)
+{
+    if (joinSettingUp_ && running_ && ticket == ticket_)
+        return true;
+    if (task >= 0 && !job_->Active() && !settingUp_)
+        job_->RemoveTask(task);
+    return false;
+}
+
+void TConvertRun::OnInputAdded(quint64 ticket, int task, const MediaError& error)
+{
+    if (!JoinAnswer(ticket, -1))
+        return;
+    if (error.IsError() || task < 0) {
+        LogMessage(error.Text());
+        joinable_ = false;
+    }
+    NextJoinLine();
 }

@@ -24,6 +24,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
@@ -88,10 +89,15 @@ public:
     void SetInTray(bool inTray) { inTray_ = inTray; }
     bool InTray() const { return inTray_; }
 
-    // Sets up the tasks of the checked entries. True when the dialog is to
-    // be shown (at least one task); false when a run is active, a message
-    // was shown, or there is nothing to convert.
+    // Begins setting up the tasks of the checked entries; false (and
+    // nothing begins) while a run or a set-up is under way. The sources are
+    // probed and the outputs checked off the interface thread, one after
+    // another; setUpEnded tells when it is over and whether the dialog is to
+    // be shown (at least one task) or not (a message was shown, or there is
+    // nothing to convert). The queue must not change meanwhile: the main
+    // window takes no edits until then.
     bool Run(const TRunSettings& settings);
+    bool SettingUp() const { return settingUp_; }
 
     // The dialog's activation: labels reset, then the first button pressed.
     void Activate();
@@ -135,6 +141,8 @@ signals:
     void exitProgram();
     // The main window comes back from the tray and the dialog to the front.
     void restoreWindows();
+    // The set-up Run began is over: showDialog when tasks are queued.
+    void setUpEnded(bool showDialog);
     // The completion sound did not play (the sentence says why); once a run.
     // The run goes on.
     void soundFailed(const QString& problem);
@@ -142,15 +150,27 @@ signals:
 private:
     struct HookState;
 
-    enum class TaskSetup { Added, SourceFailed, OutputFailed };
-    TaskSetup AddFileTask(const QModelIndex& entry);
-    bool AddMergeTasks(const QModelIndex& entry);
+    void NextEntry();
+    bool BeginMerge(const QModelIndex& entry);
+    void NextPiece();
+    void EndMerge();
+    void OnTaskAdded(quint64 ticket, int task, const MediaError& error);
+    void OnOutputFileSet(quint64 ticket, int task, const MediaError& error);
+    void FinishSetUp();
+    void AbandonSetUp();
+    void EndSetUp(bool showDialog);
     void OnProgress(int task, qint64 position, qint64 total);
     void OnTermination(int task, bool finished, bool error, const QString& message);
     void HandleTermination(int task, bool finished, bool error, const QString& message);
     void TaskEnded(int task, bool finished, bool error);
     void FinishRun(bool afterDone);
     void StartJoinPhase();
+    void NextJoinLine();
+    void NextJoinGroup();
+    void JoinFailed();
+    void StartJoined();
+    bool JoinAnswer(quint64 ticket, int task);
+    void OnInputAdded(quint64 ticket, int task, const MediaError& error);
     void DropFailedGroup(int task);
     void InstallHook();
     void SetEntryState(const QString& itemId, const QString& state);
@@ -177,7 +197,31 @@ private:
     std::vector<bool> groupFailed_;
     std::shared_ptr<HookState> hook_;
     QString lastOutput_;
-    MediaError outputError_;  // why the last output set-up failed
+    // The set-up: the entries to set up and the next one's place, the
+    // current merge entry's pieces, the entry (and piece) whose answer is
+    // awaited with its ticket (answers with another ticket belong to a
+    // set-up given up) and its output.
+    bool settingUp_ = false;
+    std::vector<QPersistentModelIndex> setUpEntries_;
+    size_t setUpAt_ = 0;
+    std::vector<QPersistentModelIndex> setUpPieces_;
+    size_t pieceAt_ = 0;
+    int piecesAdded_ = 0;
+    QPersistentModelIndex setUpEntry_;
+    QPersistentModelIndex setUpPiece_;
+    quint64 ticket_ = 0;
+    OutputOptions setUpOut_;
+    QStringList unreadable_;
+    // The join's set-up: the line of mergePieces_ and the group it reached,
+    // the group's task (-1 before its first piece) and whether it can still
+    // be joined, the merge entries joined so far.
+    bool joinSettingUp_ = false;
+    TBuildSettings joinSettings_;
+    size_t joinLine_ = 0;
+    size_t joinGroup_ = 0;
+    int joinTask_ = -1;
+    bool joinable_ = true;
+    QStringList joinIds_;
     bool running_ = false;
     bool started_ = false;
     bool joinPhase_ = false;

@@ -86,9 +86,38 @@ int EncoderJob::AppendTask(const InputOptions& input)
 
 quint64 EncoderJob::AddTaskAsync(const QString& file, const InputOptions& options)
 {
+    InputOptions in = options;
+    in.fileName = file;
+    return StartProbe(std::move(in), 0);
+}
+
+quint64 EncoderJob::AddInputFileAsync(int task, const QString& file, const InputOptions& options)
+{
+    InputOptions in = options;
+    in.fileName = file;
+    uint64_t id = 0;
+    MediaError refusal;
+    if (Active()) {
+        refusal = JobError(QStringLiteral("Inputs cannot be added while the job runs"), file);
+    } else {
+        std::lock_guard lock(tasksMutex_);
+        if (task < 0 || task >= int(tasks_.size()))
+            refusal = JobError(QStringLiteral("No task %1").arg(task), file);
+        else
+            id = tasks_[size_t(task)].id;
+    }
+    if (refusal.IsError()) {
+        Post([this, task, refusal] { emit inputAdded(0, task, refusal); });
+        return 0;
+    }
+    return StartProbe(std::move(in), id);
+}
+
+quint64 EncoderJob::StartProbe(InputOptions input, uint64_t intoTaskId)
+{
     auto probe = std::make_unique<TaskProbe>();
-    probe->input = options;
-    probe->input.fileName = file;
+    probe->input = std::move(input);
+    probe->intoTaskId = intoTaskId;
     TaskProbe* p = probe.get();
     {
         std::lock_guard lock(checksMutex_);
@@ -129,8 +158,28 @@ void EncoderJob::FinishProbe(quint64 ticket)
     if (!p)
         return;
     p->worker.join();
-    const int task = p->error.Ok() ? AppendTask(p->input) : -1;
-    emit taskAdded(ticket, task, p->error);
+    if (p->intoTaskId == 0) {
+        const int task = p->error.Ok() ? AppendTask(p->input) : -1;
+        emit taskAdded(ticket, task, p->error);
+        return;
+    }
+    // A further input: its task may have moved or gone meanwhile.
+    int task = -1;
+    MediaError error = p->error;
+    {
+        std::lock_guard lock(tasksMutex_);
+        for (size_t i = 0; i < tasks_.size(); ++i) {
+            if (tasks_[i].id == p->intoTaskId)
+                task = int(i);
+        }
+        if (task >= 0 && error.Ok() && !Active())
+            tasks_[size_t(task)].inputs.push_back(p->input);
+    }
+    if (error.Ok() && task < 0)
+        error = JobError(QStringLiteral("The task was removed"), p->input.fileName);
+    else if (error.Ok() && Active())
+        error = JobError(QStringLiteral("Inputs cannot be added while the job runs"), p->input.fileName);
+    emit inputAdded(ticket, task, error);
 }
 
 MediaError EncoderJob::AddInputFile(int task, const QString& file, const InputOptions& options)

@@ -57,6 +57,12 @@ public:
     quint64 AddTaskAsync(const QString& file, const InputOptions& options = {});
     // A further input of a task, read after the others (a join).
     MediaError AddInputFile(int task, const QString& file, const InputOptions& options = {});
+    // The same on a worker thread: returns a ticket at once, and
+    // inputAdded(ticket, task, error) arrives later on this object's thread
+    // (the task's index now; the input added when error is empty). 0 (and
+    // inputAdded with the error, queued too) when the task cannot take an
+    // input now.
+    quint64 AddInputFileAsync(int task, const QString& file, const InputOptions& options = {});
     // The task's output. The settings are checked against the container and
     // encoders at once, and the file is created at once (an existing file is
     // never replaced).
@@ -112,6 +118,8 @@ signals:
     // The answer to AddTaskAsync (task -1 with the error when the file
     // cannot be read as media).
     void taskAdded(quint64 ticket, int task, const MediaError& error);
+    // The answer to AddInputFileAsync.
+    void inputAdded(quint64 ticket, int task, const MediaError& error);
     // A small picture of the frame being converted; dropped while the
     // interface has not taken the previous one.
     void preview(const QImage& picture);
@@ -139,11 +147,13 @@ private:
     struct TaskProbe {
         quint64 ticket = 0;
         InputOptions input;
+        uint64_t intoTaskId = 0;  // the task a further input goes to; 0: a new task
         MediaError error;
         bool done = false;  // the worker has answered
         std::thread worker;
     };
 
+    quint64 StartProbe(InputOptions input, uint64_t intoTaskId);
     MediaError OutputRefusal(int task, const QString& file, std::vector<InputOptions>* inputs, uint64_t* id) const;
     static MediaError CheckAndCreate(const std::vector<InputOptions>& inputs, const OutputOptions& out);
     bool ApplyOutput(uint64_t taskId, const OutputOptions& out);

@@ -36,6 +36,7 @@
 #include <QMetaMethod>
 #include <QMenu>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -69,6 +70,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     preferences_ = new TPreferencesPresenter(ProgramDir(), afterDone_, this);
     run_ = new TConvertRun(doc_, CurrentPlatform(), this);
     connect(this, &TForm_Main::runRequested, this, &TForm_Main::Run);
+    connect(run_, &TConvertRun::setUpEnded, this, &TForm_Main::SetUpEnded);
     merge_ = std::make_unique<TMergePresenter>(doc_);
     connect(this, &TForm_Main::mergeRequested, this, &TForm_Main::Merge);
     settings_ = new ProfileSettingsPresenter(doc_, *presenter_, this);
@@ -367,7 +369,23 @@ void TForm_Main::Run()
 {
     TRunSettings settings = preferences_->RunSettings();
     settings.Build.OutputFolder = outputPanel_->OutputDir();
-    if (!run_->Run(settings))
+    if (!run_->Run(settings) || !run_->SettingUp())
+        return;  // refused, or over already (setUpEnded has come)
+    // The sources are probed and the outputs checked off this thread; the
+    // queue holds still until the set-up is over.
+    setUpLocked_ = true;
+    setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TForm_Main::SetUpEnded(bool showDialog)
+{
+    if (setUpLocked_) {
+        setUpLocked_ = false;
+        setEnabled(true);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!showDialog)
         return;
     outputPanel_->RUN_Button->setEnabled(false);
     {

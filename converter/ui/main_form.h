@@ -62,6 +62,9 @@ public:
     // The run button and "Start Conversion": converts the checked entries in
     // the modal "Converting" dialog.
     void Run();
+    // The run's set-up is over: the window takes edits again, and the
+    // conversion dialog shows when tasks were queued.
+    void SetUpEnded(bool showDialog);
     TConvertRun& convertRun() { return *run_; }
     // "Merge": groups queue files in the modal "Merge" dialog.
     void Merge();
@@ -91,6 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool setUpLocked_ = false;  // disabled while the run is being set up
     void WireMenus();
     void WireQueue();
     void UpdateCommands();

@@ -2,6 +2,7 @@
 // (the clip with the engine's player, the crop from the file's decoded
 // picture) convert into a file of that length and size; effects on a region
 // chosen through the effect dialog's presenter change that region only.
+#include "tests/converter/set_up_run.h"
 #include "converter/clip_presenter.h"
 #include "converter/crop_presenter.h"
 #include "converter/effect_presenter.h"
@@ -50,7 +51,7 @@ TEST_F(RunFixture, AClipAndACropFromTheDialogsConvertToThatSpanAndSize)
     Entry(0).OutWidth = 80;
     Entry(0).OutHeight = 120;
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join('|').toStdString();
@@ -95,7 +96,7 @@ TEST_F(RunFixture, EffectsOnARegionFromTheDialogChangeOnlyThatRegionOfTheOutput)
     ASSERT_FALSE(Entry(0).EffectWholeFrame);
     ASSERT_EQ(Entry(0).EffectRect, (TEffectRect{80, 60, 160, 120}));
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join('|').toStdString();

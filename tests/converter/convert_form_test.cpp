@@ -1,5 +1,6 @@
 // The "Converting" dialog as a view on the run: captions, the tray, the
 // preview fitted into its area, and closing.
+#include "tests/converter/set_up_run.h"
 #include "converter/ui/convert_form.h"
 #include "run_fixture.h"
 
@@ -31,7 +32,7 @@ TEST_F(RunFixture, DialogShowsTheRunAndClosesAtFinish)
     AddFiles({Clip(QStringLiteral("a.avi")), Clip(QStringLiteral("b.avi"))});
     for (int row = 0; row < 2; ++row)
         SetProfile(row, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     QWidget mainWindow;
     mainWindow.show();
     TForm_Convert dialog(*run, &mainWindow, &mainWindow);  // a child of the window it disables, as in the program
@@ -71,7 +72,7 @@ TEST_F(RunFixture, ClosingWhileRunningAsksAndCancelKeepsTheDialog)
     longer.frames = 250;
     AddFiles({Clip(QStringLiteral("a.avi"), longer)});
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     TForm_Convert dialog(*run, nullptr);
     dialog.show();
     QTest::mouseClick(dialog.First_Button, Qt::LeftButton);  // paused, so the run is still going

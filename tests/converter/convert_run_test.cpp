@@ -1,6 +1,7 @@
 // The conversion run end to end: entries of the queue through the option
 // builder and the engine into files that probe as asked, entry states, the
 // messages of bad input, stop, the completion sound and the after-done action.
+#include "tests/converter/set_up_run.h"
 #include "run_fixture.h"
 
 #include "media/media_decoder.h"
@@ -68,7 +69,16 @@ TEST_F(RunFixture, EntriesConvertThroughCatalogueProfilesWithCropClipAndEffect)
     Entry(2).EffectRect = {0, 0, 80, 120};  // the left half, brightened to white
     Entry(2).Brightness = 255;
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    // The set-up returns before any source is probed; the tasks come with
+    // the engine's answers, in the queue's order.
+    QSignalSpy setUp(run.get(), &TConvertRun::setUpEnded);
+    ASSERT_TRUE(run->Run(settings));
+    EXPECT_TRUE(run->SettingUp());
+    EXPECT_EQ(run->Job().TaskCount(), 0);
+    EXPECT_FALSE(run->Run(settings)) << "a second set-up while one is under way";
+    ASSERT_TRUE(setUp.wait(60000)) << prompt->messages().join('|').toStdString();
+    EXPECT_TRUE(setUp.at(0).at(0).toBool());
+    EXPECT_FALSE(run->SettingUp());
     EXPECT_EQ(run->Job().TaskCount(), 3);
     EXPECT_EQ(run->TaskItems(), (QStringList{QString::number(Entry(0).ItemId), QString::number(Entry(1).ItemId),
                                              QString::number(Entry(2).ItemId)}));
@@ -104,7 +114,7 @@ TEST_F(RunFixture, EntriesConvertThroughCatalogueProfilesWithCropClipAndEffect)
     }
 
     // A second run finds nothing left to convert.
-    EXPECT_FALSE(run->Run(settings));
+    EXPECT_FALSE(SetUpRun(*run, settings));
     run->DialogClosed();
     EXPECT_EQ(Entry(0).State, QStringLiteral("Done"));
 }
@@ -125,7 +135,7 @@ TEST_F(RunFixture, DamagedAndVanishedSourcesAreLeftOutAndTheOthersConvert)
     }
     ASSERT_TRUE(QFile::remove(vanished));
 
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     ASSERT_EQ(prompt->messages().size(), 1);
     EXPECT_TRUE(prompt->messages()[0].contains(damaged));
     EXPECT_TRUE(prompt->messages()[0].contains(vanished));
@@ -146,7 +156,7 @@ TEST_F(RunFixture, AMissingOutputFolderStartsNothing)
     for (int row = 0; row < 2; ++row)
         SetProfile(row, Profile(QStringLiteral("MP4 - H.264 Video")));
     settings.Build.OutputFolder = dir.filePath(QStringLiteral("missing"));
-    EXPECT_FALSE(run->Run(settings));
+    EXPECT_FALSE(SetUpRun(*run, settings));
     EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::NoOutputMessage()});
     EXPECT_FALSE(QDir(settings.Build.OutputFolder).exists());
     EXPECT_EQ(Entry(0).State, QStringLiteral("Ready"));
@@ -160,7 +170,7 @@ TEST_F(RunFixture, AFirstRunToTheDefaultOutputFolderMakesTheFolder)
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
     settings.Build.OutputFolder = QDir::toNativeSeparators(settings.Build.ProgramFolder + QStringLiteral("/Output"));
     ASSERT_FALSE(QDir(settings.Build.OutputFolder).exists());
-    EXPECT_TRUE(run->Run(settings));
+    EXPECT_TRUE(SetUpRun(*run, settings));
     EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QDir(settings.Build.OutputFolder).exists());
     run->Activate();
@@ -175,14 +185,14 @@ TEST_F(RunFixture, ARunThatCannotStartLeavesNoFileAndAnEmptyRunSaysWhy)
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
     TRunSettings noOverlay = settings;
     noOverlay.OverlayClip = dir.filePath(QStringLiteral("gone.dat"));
-    EXPECT_FALSE(run->Run(noOverlay));
+    EXPECT_FALSE(SetUpRun(*run, noOverlay));
     EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::MissingFilesMessage()});
     // The output the set-up had created is gone with the run.
     EXPECT_TRUE(QDir(settings.Build.OutputFolder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(run->Job().TaskCount(), 0);
 
     Entry(0).State = QStringLiteral("Done");
-    EXPECT_FALSE(run->Run(settings));
+    EXPECT_FALSE(SetUpRun(*run, settings));
     EXPECT_EQ(prompt->messages().last(), TConvertRun::NothingToConvertMessage());
 }
 
@@ -193,7 +203,7 @@ TEST_F(RunFixture, FailedTaskWarnsRemovesItsOutputAndTheRunGoesOn)
     AddFiles({first, second});
     for (int row = 0; row < 2; ++row)
         SetProfile(row, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     // The first source goes bad between the set-up and its conversion.
     {
         QFile f(first);
@@ -217,7 +227,7 @@ TEST_F(RunFixture, ButtonsPauseResumeAndStopWithItsQuestion)
     AddFiles({Clip(QStringLiteral("a.avi"), longer), Clip(QStringLiteral("b.avi"), longer)});
     for (int row = 0; row < 2; ++row)
         SetProfile(row, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     run->Activate();
     EXPECT_EQ(run->view().FirstButton, QStringLiteral("Pause"));
     EXPECT_TRUE(run->view().BackgroundEnabled);
@@ -272,7 +282,7 @@ TEST_F(RunFixture, AfterDoneOpensTheLastOutputAndExitPressesFinish)
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
     settings.AfterDone = 3;  // "Exit and Open Destination Folder"
     settings.SoundOn = false;
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     bool exited = false;
     QObject::connect(run.get(), &TConvertRun::exitProgram, [&] { exited = true; });
     run->Activate();

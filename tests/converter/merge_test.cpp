@@ -1,5 +1,6 @@
 // Merging: the dialog's rules on its lists, the queue rebuilt by "OK", and
 // merge entries run through their pieces and the join.
+#include "tests/converter/set_up_run.h"
 #include "converter/merge_presenter.h"
 #include "converter/ui/merge_form.h"
 #include "media/media_decoder.h"
@@ -148,7 +149,7 @@ TEST_F(RunFixture, MergedFilesJoinInTheShownOrderUnderTheGroupsName)
     EXPECT_EQ(Entry(0).ProfileIndex, doc.DefaultProfile);  // a new group takes the default profile
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     EXPECT_EQ(run->Job().TaskCount(), 3);
     EXPECT_EQ(run->MergePieces().size(), 4);
     run->Activate();
@@ -186,7 +187,7 @@ TEST_F(RunFixture, StopDuringThePiecesStartsNoJoin)
     QString error;
     ASSERT_TRUE(merge.Apply(*presenter, &error));
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     run->Activate();
     run->FirstButtonClicked();  // paused inside the first piece
     prompt->answers.enqueue(PromptAnswer::Ok);
@@ -210,7 +211,7 @@ TEST_F(RunFixture, JoinWithoutItsOutputFolderIsAMergeError)
     QString error;
     ASSERT_TRUE(merge.Apply(*presenter, &error));
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     ASSERT_TRUE(QDir(settings.Build.OutputFolder).removeRecursively());  // gone before the join
     bool closed = false;
     QObject::connect(run.get(), &TConvertRun::closeDialog, [&] { closed = true; });
@@ -236,7 +237,7 @@ TEST_F(RunFixture, AGroupWithOneReadablePieceIsLeftOut)
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
     SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
     ASSERT_TRUE(QFile::remove(gone));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     ASSERT_EQ(prompt->messages().size(), 1);
     EXPECT_TRUE(prompt->messages()[0].contains(QStringLiteral("Merged Item 1")));
     run->Activate();
@@ -259,7 +260,7 @@ TEST_F(RunFixture, AGroupMixingFilesWithAndWithoutSoundIsRefusedBeforeItsPiecesC
     ASSERT_EQ(doc.Queue.EntryCount(), 2);  // c.avi, then the group
     SetProfile(0, Profile(QStringLiteral("MP4 - H.264 Video")));
     SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
-    ASSERT_TRUE(run->Run(settings));
+    ASSERT_TRUE(SetUpRun(*run, settings));
     EXPECT_EQ(prompt->messages(), QStringList{TConvertRun::MixedPiecesMessage(QStringLiteral("Merged Item 1"))});
     EXPECT_EQ(run->Job().TaskCount(), 1);  // only c.avi: no piece is converted for nothing
     run->Activate();
@@ -319,7 +320,7 @@ TEST_F(RunFixture, PiecesOfDifferentSizesAndRatesJoinWithEveryKindOfContainer)
         QString error;
         ASSERT_TRUE(merge.Apply(*presenter, &error));
         SetProfile(0, Profile(QString::fromLatin1(name)));
-        ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+        ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
         run->Activate();
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(prompt->messages().size(), before) << prompt->messages().join('|').toStdString();

@@ -2,6 +2,7 @@
 // the "Profile settings" dialog, by object name and caption, driven with the
 // keyboard; and an entry changed in the panel converting with its new
 // settings (real engine).
+#include "tests/converter/set_up_run.h"
 #include "converter/ui/main_form.h"
 #include "converter/ui/output_panel.h"
 #include "converter/ui/profile_settings_form.h"
@@ -210,7 +211,7 @@ TEST_F(RunFixture, ASettingChangedInThePanelReachesTheOutput)
     choose(SettingsList::Channels, QStringLiteral("1 Channel Mono"));
     choose(SettingsList::FrameRate, QStringLiteral("30 fps"));
 
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     MediaDecoder out;
@@ -240,7 +241,7 @@ TEST_F(RunFixture, AnOddSizedSourceConvertsAndARefusedSizeSaysWhatFailed)
     ASSERT_EQ(Entry(0).VideoEncoder, QStringLiteral("h264"));
 
     doc.Queue.SetChecked(doc.Queue.EntryIndex(1), false);
-    ASSERT_TRUE(run->Run(settings)) << prompt->messages().join('|').toStdString();
+    ASSERT_TRUE(SetUpRun(*run, settings)) << prompt->messages().join('|').toStdString();
     run->Activate();
     ASSERT_TRUE(RunToEnd());
     run->DialogClosed();
@@ -257,7 +258,7 @@ TEST_F(RunFixture, AnOddSizedSourceConvertsAndARefusedSizeSaysWhatFailed)
     SetProfile(1, Profile(QStringLiteral("MP4 - H.264 Video")));
     Entry(1).OutWidth = 20000;
     Entry(1).OutHeight = 15000;
-    EXPECT_FALSE(run->Run(settings));
+    EXPECT_FALSE(SetUpRun(*run, settings));
     ASSERT_EQ(prompt->messages().size(), 1);
     const QString message = prompt->messages()[0];
     EXPECT_FALSE(message.contains(QLatin1String("disk space"))) << message.toStdString();
@@ -315,6 +316,9 @@ TEST(SettingsFormEngine, APanelChangeConvertsAndTheRunDialogFinishes)
     });
     poll.start(50);
     form.Run();
+    // The set-up answers through the event loop; the dialog then runs to its end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !poll.isActive() && !QApplication::activeModalWidget(); }, 120000));
+    EXPECT_TRUE(form.isEnabled()) << "the window takes edits again";
     EXPECT_TRUE(finishEnabled);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(prompts.prompt().messages().isEmpty()) << prompts.prompt().messages().join('|').toStdString();

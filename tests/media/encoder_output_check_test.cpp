@@ -171,4 +171,54 @@ TEST(EncoderOutputCheck, TaskAddedThroughAWorkerAnswersOnTheCallersThread)
     EXPECT_EQ(job.TaskCount(), 1);
 }
 
+// A further input through a worker (AddInputFileAsync, for a join): added
+// only with its answer, to the task it was asked for even when that task
+// moved meanwhile; a missing file and a task that went are refused.
+TEST(EncoderOutputCheck, InputAddedThroughAWorkerFollowsItsTask)
+{
+    QTemporaryDir dir;
+    ClipSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.frames = 5;
+    const QString clip = MakeTestClip(dir.path(), QStringLiteral("in.avi"), spec);
+    EncoderJob job;
+    ASSERT_TRUE(job.AddTask(clip).Ok());
+    ASSERT_TRUE(job.AddTask(clip).Ok());
+    auto wait = [&](quint64 ticket) {
+        Answer a;
+        QEventLoop loop;
+        QObject::connect(&job, &EncoderJob::inputAdded, &loop, [&](quint64 t, int task, const MediaError& error) {
+            if (t == ticket) {
+                a = {t, task, error, QThread::currentThreadId()};
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return a;
+    };
+
+    const quint64 second = job.AddInputFileAsync(1, clip);
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(job.RemoveTask(0).Ok());  // the task moves to index 0
+    Answer a = wait(second);
+    EXPECT_EQ(a.thread, QThread::currentThreadId());
+    EXPECT_TRUE(Succeeded(a.error));
+    EXPECT_EQ(a.task, 0);
+
+    const QString missing = dir.filePath(QStringLiteral("missing.avi"));
+    a = wait(job.AddInputFileAsync(0, missing));
+    EXPECT_TRUE(a.error.IsError());
+    EXPECT_EQ(a.error.path, missing);
+
+    const quint64 orphan = job.AddInputFileAsync(0, clip);
+    ASSERT_TRUE(job.RemoveTask(0).Ok());
+    a = wait(orphan);
+    EXPECT_TRUE(a.error.IsError());
+    EXPECT_EQ(a.task, -1);
+
+    EXPECT_EQ(job.AddInputFileAsync(3, clip), 0u) << "no such task: refused at once";
+}
+
 }  // namespace
