@@ -62,9 +62,9 @@ bool HelpPictureSession::Prepare()
     tune.video = false;
     tune.frames = 25 * 5;
     tune.toneHz = 523.25;
-    for (const auto& [path, spec, dusk] : {std::tuple{landscape_, wide, false}, std::tuple{harbour_, harbour, true},
+    for (const auto& [path, clip, dusk] : {std::tuple{landscape_, wide, false}, std::tuple{harbour_, harbour, true},
                                            std::tuple{tune_, tune, false}}) {
-        const MediaError error = WriteClip(path, spec, ScenicPainter(spec, dusk));
+        const MediaError error = WriteClip(path, clip, ScenicPainter(clip, dusk));
         if (error.IsError()) {
             Fail(QStringLiteral("(start)"), error.message);
             return false;

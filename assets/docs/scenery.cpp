@@ -23,9 +23,9 @@ QPainterPath Hills(int w, int h, double base, double height, double wave, double
 
 } // namespace
 
-ClipPainter ScenicPainter(const ClipSpec& spec, bool dusk)
+ClipPainter ScenicPainter(const ClipSpec& clip, bool dusk)
 {
-    return [w = spec.width, h = spec.height, dusk](QImage& frame, int n) {
+    return [w = clip.width, h = clip.height, dusk](QImage& frame, int n) {
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient sky(0, 0, 0, h * 0.62);

@@ -4,4 +4,4 @@
 // a test pattern. dusk: evening colours.
 #include "media/clip_writer.h"
 
-ClipPainter ScenicPainter(const ClipSpec& spec, bool dusk);
+ClipPainter ScenicPainter(const ClipSpec& clip, bool dusk);

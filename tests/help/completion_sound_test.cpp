@@ -19,15 +19,15 @@ const QString kSound = QStringLiteral(TOOLSET_PROGRAM_DIR "/Complete.wav");
 TEST(CompletionSound, LoadsAsTheProgramsPlayItAndIsShort)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(QFile::encodeName(kSound).constData(), &spec, &buffer, &length), nullptr) << SDL_GetError();
-    const int frameBytes = spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
-    const double seconds = double(length) / frameBytes / spec.freq;
+    ASSERT_NE(SDL_LoadWAV(QFile::encodeName(kSound).constData(), &format, &buffer, &length), nullptr) << SDL_GetError();
+    const int frameBytes = format.channels * SDL_AUDIO_BITSIZE(format.format) / 8;
+    const double seconds = double(length) / frameBytes / format.freq;
     EXPECT_GT(seconds, 0.5);
     EXPECT_LT(seconds, 3.0);
-    ASSERT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_EQ(format.format, AUDIO_S16LSB);
     // Loud enough to hear, never clipped, and silent at the end.
     const auto* samples = reinterpret_cast<const qint16*>(buffer);
     const Uint32 count = length / 2;
