@@ -76,8 +76,16 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
             },
             Qt::QueuedConnection);
     };
-    if (decoder.Open(path).IsError() || decoder.Seek(from).IsError() || !decoder.DecodeNextFrame()) {
-        fail(decoder.Error().Text());
+    MediaError error = decoder.Open(path);
+    if (error.Ok())
+        error = decoder.Seek(from);
+    if (error.Ok()) {
+        const MediaFrameStep first = decoder.DecodeNextFrame();
+        if (!first)
+            error = first.AtEnd() ? MediaError{QStringLiteral("No picture to play in ") + path, path, -1, {}} : first.error;
+    }
+    if (error.IsError()) {
+        fail(error.Text());
         return;
     }
     TLayerStackSnapshotPtr built;
@@ -92,12 +100,14 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
                 return;
         }
         // The next frame; at the end the playback starts over.
-        bool got = decoder.DecodeNextFrame();
-        if (!got && decoder.AtEnd() && decoder.Seek(0).Ok())
-            got = decoder.DecodeNextFrame();
-        if (!got) {
+        MediaFrameStep step = decoder.DecodeNextFrame();
+        if (step.AtEnd()) {
+            const MediaError rewound = decoder.Seek(0);
+            step = rewound.Ok() ? decoder.DecodeNextFrame() : MediaFrameStep::Failure(rewound);
+        }
+        if (!step) {
             if (++emptyLoops > 3) {
-                fail(decoder.Error().Text());
+                fail(step.Failed() ? step.error.Text() : QStringLiteral("No picture to play in ") + path);
                 return;
             }
             continue;
