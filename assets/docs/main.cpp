@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("help_pictures_") + PictureProgram());
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: help_pictures_%s HELP_FOLDER [PROGRAM_FOLDER]\n", qPrintable(PictureProgram()));
+        std::fprintf(stderr, "usage: help_pictures_%s HELP_FOLDER [PROGRAM_FOLDER]\n",
+                     qPrintable(PictureProgram()));
         return 2;
     }
     const QString shipped = args.size() > 2 ? args[2] : app.applicationDirPath() + QStringLiteral("/../bin");

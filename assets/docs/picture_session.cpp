@@ -62,8 +62,9 @@ bool HelpPictureSession::Prepare()
     tune.video = false;
     tune.frames = 25 * 5;
     tune.toneHz = 523.25;
-    for (const auto& [path, clip, dusk] : {std::tuple{landscape_, wide, false}, std::tuple{harbour_, harbour, true},
-                                           std::tuple{tune_, tune, false}}) {
+    for (const auto& [path, clip, dusk] :
+         {std::tuple{landscape_, wide, false}, std::tuple{harbour_, harbour, true},
+          std::tuple{tune_, tune, false}}) {
         const MediaError error = WriteClip(path, clip, ScenicPainter(clip, dusk));
         if (error.IsError()) {
             Fail(QStringLiteral("(start)"), error.message);
@@ -89,8 +90,9 @@ void HelpPictureSession::Save(QWidget* widget, const QString& program, const QSt
     saved_ << program + QLatin1Char('/') + name;
 }
 
-void HelpPictureSession::ShootModal(const QString& program, const QString& name, const std::function<void()>& open,
-                                    int settleMs, const std::function<void(QWidget*)>& prepare,
+void HelpPictureSession::ShootModal(const QString& program, const QString& name,
+                                    const std::function<void()>& open, int settleMs,
+                                    const std::function<void(QWidget*)>& prepare,
                                     const std::function<void(QWidget*)>& finish)
 {
     bool seen = false;

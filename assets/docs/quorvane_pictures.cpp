@@ -3,6 +3,7 @@
 #include "assets/docs/program_pictures.h"
 #include "converter/convert_run.h"
 #include "converter/ui/main_form.h"
+#include "converter/ui/main_menus.h"
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/queue_view.h"
 #include "services/ui/prompt.h"
@@ -53,21 +54,32 @@ void MakePictures(HelpPictureSession& s)
     s.Save(&form, kProgram, QStringLiteral("main-window"));
     click("Stop_Button");
 
-    s.ShootModal(kProgram, QStringLiteral("profile-menu"), [&form] { form.OpenProfileMenu(true); }, 400);
-    s.ShootModal(kProgram, QStringLiteral("profile-settings"), [&form] { form.ProfileSettings(); }, 400);
-    s.ShootModal(kProgram, QStringLiteral("clip"), [&form] { form.EditClip(); }, 1200);
-    s.ShootModal(kProgram, QStringLiteral("crop"), [&form] { form.EditCrop(); }, 1200);
+    s.ShootModal(
+        kProgram, QStringLiteral("profile-menu"), [&form] { form.OpenProfileMenu(true); }, 400);
+    s.ShootModal(
+        kProgram, QStringLiteral("profile-settings"), [&form] { form.ProfileSettings(); }, 400);
+    s.ShootModal(
+        kProgram, QStringLiteral("clip"), [&form] { form.EditClip(); }, 1200);
+    s.ShootModal(
+        kProgram, QStringLiteral("crop"), [&form] { form.EditCrop(); }, 1200);
     select();
-    s.ShootModal(kProgram, QStringLiteral("merge"), [&form] { form.Merge(); }, 400);
-    s.ShootModal(kProgram, QStringLiteral("effect-dialog"), [&form] { form.EditEffect(); }, 800);
-    s.ShootModal(kProgram, QStringLiteral("preferences"), [&form] { emit form.preferencesRequested(); });
-    s.ShootModal(kProgram, QStringLiteral("file-information"), [&form] { emit form.informationRequested(); }, 500);
+    s.ShootModal(
+        kProgram, QStringLiteral("merge"), [&form] { form.Merge(); }, 400);
+    // Through the menus, as a user opens them.
+    s.ShootModal(
+        kProgram, QStringLiteral("effect-dialog"), [&form] { form.menus().Effects->trigger(); }, 800);
+    s.ShootModal(kProgram, QStringLiteral("preferences"), [&form] { form.menus().Preferences->trigger(); });
+    s.ShootModal(
+        kProgram, QStringLiteral("file-information"), [&form] { form.menus().Information->trigger(); }, 500);
+    s.ShootModal(kProgram, QStringLiteral("about"), [&form] { form.menus().About->trigger(); });
 
     // The run: photographed while it converts, then let finish.
     TConvertRun& run = form.convertRun();
-    s.ShootModal(kProgram, QStringLiteral("converting"), [&form] { form.Run(); }, 1500, {}, [&run](QWidget* dialog) {
-        HelpPictureSession::WaitUntil([&run] { return !run.Running(); }, 120000);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    s.ShootModal(
+        kProgram, QStringLiteral("converting"), [&form] { form.Run(); }, 1500, {},
+        [&run](QWidget* dialog) {
+            HelpPictureSession::WaitUntil([&run] { return !run.Running(); }, 120000);
+            static_cast<QDialog*>(dialog)->accept();
+        });
     form.close();
 }

@@ -13,7 +13,8 @@ QPainterPath Hills(int w, int h, double base, double height, double wave, double
     path.moveTo(0, h);
     for (int x = 0; x <= w; x += 8) {
         const double t = (x + shift) / double(w);
-        const double y = base - height * (0.55 + 0.3 * std::sin(t * wave * 6.283) + 0.15 * std::sin(t * wave * 17.1));
+        const double y =
+            base - height * (0.55 + 0.3 * std::sin(t * wave * 6.283) + 0.15 * std::sin(t * wave * 17.1));
         path.lineTo(x, y * h);
     }
     path.lineTo(w, h);
@@ -49,9 +50,11 @@ ClipPainter ScenicPainter(const ClipSpec& clip, bool dusk)
         const double bx = std::fmod(w * 0.1 + t * w * 0.05, double(w));
         const double by = h * 0.84;
         p.setBrush(QColor(250, 250, 245));
-        p.drawPolygon(QPolygonF{QPointF(bx, by - h * 0.12), QPointF(bx, by - h * 0.01), QPointF(bx + h * 0.07, by - h * 0.01)});
+        p.drawPolygon(QPolygonF{QPointF(bx, by - h * 0.12), QPointF(bx, by - h * 0.01),
+                                QPointF(bx + h * 0.07, by - h * 0.01)});
         p.setBrush(QColor(120, 70, 40));
-        p.drawPolygon(QPolygonF{QPointF(bx - h * 0.05, by), QPointF(bx + h * 0.1, by), QPointF(bx + h * 0.08, by + h * 0.025),
+        p.drawPolygon(QPolygonF{QPointF(bx - h * 0.05, by), QPointF(bx + h * 0.1, by),
+                                QPointF(bx + h * 0.08, by + h * 0.025),
                                 QPointF(bx - h * 0.03, by + h * 0.025)});
     };
 }

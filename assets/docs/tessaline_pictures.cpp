@@ -8,10 +8,12 @@
 #include "watermark/layers/text_layer.h"
 #include "watermark/ui/editor_frame.h"
 #include "watermark/ui/main_form.h"
+#include "watermark/ui/main_menus.h"
 #include "watermark/ui/splash_form.h"
 #include "watermark/ui/watermark_browse.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
 #include <QPainter>
 
@@ -81,8 +83,7 @@ TLayerList ExampleLayers()
     return list;
 }
 
-template <class T = QAbstractButton>
-T* Child(QWidget* w, const char* name)
+template <class T = QAbstractButton> T* Child(QWidget* w, const char* name)
 {
     return w->findChild<T*>(QString::fromLatin1(name));
 }
@@ -91,6 +92,12 @@ void Click(QWidget* w, const char* name)
 {
     if (auto* b = Child(w, name); b && b->isEnabled())
         b->click();
+}
+
+void Menu(TForm1& form, const char* name)
+{
+    if (QAction* a = form.Menus().Action(QString::fromLatin1(name)); a && a->isEnabled())
+        a->trigger();
 }
 
 } // namespace
@@ -113,8 +120,8 @@ void MakePictures(HelpPictureSession& s)
     HelpPictureSession::WaitUntil([&] { return form.isVisible(); }, 2000);
     prompt->files.enqueue({s.Landscape(), s.Harbour()});
     form.AddFilesClick();
-    HelpPictureSession::WaitUntil([&] { return !form.Sources().IsAdding() && form.Document().SourceList.size() == 2; },
-                                  20000);
+    HelpPictureSession::WaitUntil(
+        [&] { return !form.Sources().IsAdding() && form.Document().SourceList.size() == 2; }, 20000);
     form.Sources().Select(0);
     form.Document().LayerList = ExampleLayers();
     form.Document().CommitLayers();
@@ -123,11 +130,13 @@ void MakePictures(HelpPictureSession& s)
     Click(&form, "Pause_Button");
     HelpPictureSession::Pause(400);
     s.Save(&form, kProgram, QStringLiteral("main-window"));
-    s.ShootModal(kProgram, QStringLiteral("snapshot-menu"), [&form] { Click(&form, "snot_button"); }, 200, {},
-                 [](QWidget* menu) { menu->close(); });
+    s.ShootModal(
+        kProgram, QStringLiteral("snapshot-menu"), [&form] { Click(&form, "snot_button"); }, 200, {},
+        [](QWidget* menu) { menu->close(); });
     Click(&form, "Stop_Button");
 
     const char* editors[] = {"text-editor", "image-editor", "shape-editor"};
+    const char* buttons[] = {"ADD_TEXT_BUTTON", "ADD_IMAGE_BUTTON", "ADD_SIGN_BUTTON"};
     for (int kind = 0; kind < 3; ++kind) {
         // The editor shows its own kind's layer selected (the example
         // layers are text, picture and shape, in that order), on the
@@ -143,23 +152,31 @@ void MakePictures(HelpPictureSession& s)
         if (kind == 0) {
             // The text editor's "Font" button opens the font dialog over it.
             finish = [&s](QWidget* editor) {
-                s.ShootModal(kProgram, QStringLiteral("font-dialog"), [editor] { Click(editor, "Font_Button"); }, 400);
+                s.ShootModal(
+                    kProgram, QStringLiteral("font-dialog"), [editor] { Click(editor, "Font_Button"); }, 400);
                 static_cast<QDialog*>(editor)->reject();
             };
         }
-        s.ShootModal(kProgram, QString::fromLatin1(editors[kind]), [&form, kind] { form.AddLayerClick(kind); }, 1500,
-                     prepare, finish);
+        s.ShootModal(
+            kProgram, QString::fromLatin1(editors[kind]),
+            [&form, &buttons, kind] { Click(&form, buttons[kind]); }, 1500, prepare, finish);
     }
-    s.ShootModal(kProgram, QStringLiteral("library"), [&form] {
-        Twatermark_browse browse(form.Document().Pending, &form);
-        browse.exec();
-    }, 800);
-    s.ShootModal(kProgram, QStringLiteral("output-dialog"), [&form] { form.RunClick(); }, 400);
+    s.ShootModal(
+        kProgram, QStringLiteral("library"),
+        [&form] {
+            Twatermark_browse browse(form.Document().Pending, &form);
+            browse.exec();
+        },
+        800);
+    s.ShootModal(
+        kProgram, QStringLiteral("output-dialog"), [&form] { Click(&form, "RUN_Button"); }, 400);
 
     // Windows of their own behind the main window's buttons and menus.
-    s.ShootModal(kProgram, QStringLiteral("effect-dialog"), [&form] { form.EffectClick(); }, 800);
-    s.ShootModal(kProgram, QStringLiteral("options"), [&form] { form.OptionClick(); });
-    s.ShootModal(kProgram, QStringLiteral("file-information"), [&form] { form.FileInformationClick(); }, 500);
-    s.ShootModal(kProgram, QStringLiteral("about"), [&form] { form.AboutClick(); });
+    s.ShootModal(
+        kProgram, QStringLiteral("effect-dialog"), [&form] { Click(&form, "EFFECT_BUTTON"); }, 800);
+    s.ShootModal(kProgram, QStringLiteral("options"), [&form] { Click(&form, "YCLButton1"); });
+    s.ShootModal(
+        kProgram, QStringLiteral("file-information"), [&form] { Menu(form, "FileInformation1"); }, 500);
+    s.ShootModal(kProgram, QStringLiteral("about"), [&form] { Menu(form, "About1"); });
     form.close();
 }

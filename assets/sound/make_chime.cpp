@@ -75,13 +75,13 @@ QByteArray Wave(const std::vector<qint16>& samples)
     out.append("RIFF");
     u32(36 + dataBytes);
     out.append("WAVEfmt ");
-    u32(16);          // size of the format block
-    u16(1);           // PCM
-    u16(1);           // mono
+    u32(16); // size of the format block
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(kRate);
-    u32(kRate * 2);   // bytes per second
-    u16(2);           // bytes per sample frame
-    u16(16);          // bits per sample
+    u32(kRate * 2); // bytes per second
+    u16(2);         // bytes per sample frame
+    u16(16);        // bits per sample
     out.append("data");
     u32(dataBytes);
     for (qint16 s : samples)

@@ -13,4 +13,5 @@ QString HelpPagePath(const QString& program, const QString& page = QStringLitera
 
 // Opens the page in the browser. A missing page, or a desktop that can not
 // open it, is told in a "Tips" box naming the file; false then.
-bool OpenHelpPage(QWidget* parent, const QString& program, const QString& page = QStringLiteral("index.html"));
+bool OpenHelpPage(QWidget* parent, const QString& program,
+                  const QString& page = QStringLiteral("index.html"));

@@ -22,7 +22,8 @@ TEST(CompletionSound, LoadsAsTheProgramsPlayItAndIsShort)
     SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(SDL_LoadWAV(QFile::encodeName(kSound).constData(), &format, &buffer, &length), nullptr) << SDL_GetError();
+    ASSERT_NE(SDL_LoadWAV(QFile::encodeName(kSound).constData(), &format, &buffer, &length), nullptr)
+        << SDL_GetError();
     const int frameBytes = format.channels * SDL_AUDIO_BITSIZE(format.format) / 8;
     const double seconds = double(length) / frameBytes / format.freq;
     EXPECT_GT(seconds, 0.5);

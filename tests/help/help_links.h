@@ -53,7 +53,8 @@ inline QString BrokenReference(const QString& page, const QString& target)
     const QString path = file.isEmpty() ? page : QFileInfo(page).dir().filePath(file);
     if (!QFileInfo(path).isFile())
         return QStringLiteral("no file ") + QDir::cleanPath(path);
-    if (!fragment.isEmpty() && !ReadText(path).contains(QStringLiteral("id=\"") + fragment + QLatin1Char('"')))
+    if (!fragment.isEmpty() &&
+        !ReadText(path).contains(QStringLiteral("id=\"") + fragment + QLatin1Char('"')))
         return QStringLiteral("no id \"") + fragment + QStringLiteral("\" in ") + QFileInfo(path).fileName();
     return {};
 }

@@ -19,7 +19,8 @@ QString BrokenReferences(const QString& root)
         for (const HelpReference& ref : LocalReferences(ReadText(page)))
             if (const QString why = BrokenReference(page, ref.target); !why.isEmpty())
                 broken += QDir(root).relativeFilePath(page) + QStringLiteral(": ") + ref.attribute +
-                          QStringLiteral("=\"") + ref.target + QStringLiteral("\": ") + why + QLatin1Char('\n');
+                          QStringLiteral("=\"") + ref.target + QStringLiteral("\": ") + why +
+                          QLatin1Char('\n');
     return broken;
 }
 
@@ -63,7 +64,8 @@ TEST(HelpPages, EveryLinkAndPictureResolves)
 {
     // Where the pages are written, and where the build puts them for the
     // programs and the installer.
-    for (const QString& root : {QStringLiteral(HELP_SOURCE_DIR), QStringLiteral(TOOLSET_PROGRAM_DIR "/help")}) {
+    for (const QString& root :
+         {QStringLiteral(HELP_SOURCE_DIR), QStringLiteral(TOOLSET_PROGRAM_DIR "/help")}) {
         ASSERT_FALSE(HelpPages(root).isEmpty()) << root.toStdString();
         EXPECT_EQ(BrokenReferences(root), QString()) << root.toStdString();
     }

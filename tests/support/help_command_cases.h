@@ -40,7 +40,8 @@ inline void CheckHelpCase(const HelpCase& c, const QString& program, const TempP
     trigger();
     platform.result = true;
     const QString page = dir.path() + QStringLiteral("help/") + program + QStringLiteral("/index.html");
-    EXPECT_EQ(platform.calls(), c.pageThere ? QStringList{QStringLiteral("OpenPath:") + page} : QStringList());
+    EXPECT_EQ(platform.calls(),
+              c.pageThere ? QStringList{QStringLiteral("OpenPath:") + page} : QStringList());
     const QStringList told = prompt.messages();
     if (!c.told) {
         EXPECT_EQ(told, QStringList());

@@ -19,7 +19,8 @@ TEST_P(TessalineHelp, HelpContent)
     TForm1 form(std::make_unique<FakeSourceProber>(), std::make_unique<FakePreviewPlayer>());
     QAction* help = form.Menus().Action(QStringLiteral("HelpContent1"));
     ASSERT_NE(help, nullptr);
-    CheckHelpCase(GetParam(), QStringLiteral("tessaline"), dir, prompts.prompt(), [help] { help->trigger(); });
+    CheckHelpCase(GetParam(), QStringLiteral("tessaline"), dir, prompts.prompt(),
+                  [help] { help->trigger(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TessalineHelp, ::testing::ValuesIn(kHelpCases), HelpCaseName);
