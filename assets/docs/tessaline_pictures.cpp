@@ -1,6 +1,7 @@
 // tessaline's windows for the help pages.
 #include "assets/docs/picture_session.h"
 #include "assets/docs/program_pictures.h"
+#include "services/ui/logo_flash.h"
 #include "services/ui/prompt.h"
 #include "services/ui/scripted_prompt.h"
 #include "watermark/layers/image_layer.h"
@@ -9,7 +10,6 @@
 #include "watermark/ui/editor_frame.h"
 #include "watermark/ui/main_form.h"
 #include "watermark/ui/main_menus.h"
-#include "watermark/ui/splash_form.h"
 #include "watermark/ui/watermark_browse.h"
 
 #include <QAbstractButton>
@@ -110,10 +110,15 @@ QString PictureProgram()
 void MakePictures(HelpPictureSession& s)
 {
     auto* prompt = dynamic_cast<ScriptedPrompt*>(&CurrentPrompt());
-    s.ShootModal(kProgram, QStringLiteral("splash"), [] {
-        TSplashForm splash(nullptr, 60000);
-        splash.exec();
-    });
+    s.ShootModal(
+        kProgram, QStringLiteral("splash"),
+        [] {
+            TLOGO_FLASH splash(QStringLiteral("Tessaline"),
+                               QStringLiteral("Text, picture and shape watermarks for your videos"),
+                               TLOGO_FLASH::Mark::Tiles);
+            splash.exec();
+        },
+        700);
 
     TForm1 form;
     form.show();
