@@ -7,6 +7,7 @@
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
+#include "services/ui/help_page.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
@@ -298,9 +299,7 @@ void TForm1::OpenDestinationClick()
 
 void TForm1::HelpClick()
 {
-    const QString help = ProgramDir() + QStringLiteral("help/index.html");
-    if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
-        ShowTips(this, QStringLiteral("The help pages can not be found: ") + help);
+    OpenHelpPage(this, QStringLiteral("tessaline"));
 }
 
 void TForm1::SupportClick()
