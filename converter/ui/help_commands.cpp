@@ -1,18 +1,21 @@
 #include "converter/ui/help_commands.h"
 
 #include "converter/ui/main_menus.h"
+#include "converter/ui/quorvane_update.h"
 #include "services/ini_file.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
-void WireHelpCommands(MainMenus& m, IniFile& setup, QWidget* window)
+void WireHelpCommands(MainMenus& m, IniFile& setup, UpdateCommand& updates, QWidget* window)
 {
+    QObject::connect(m.CheckUpdate, &QAction::triggered, &updates, [&updates] { updates.Check(true); });
     QObject::connect(m.Help, &QAction::triggered, window, [window] {
         const QString help = ProgramDir() + QStringLiteral("help/index.html");
         if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
@@ -27,7 +30,9 @@ void WireHelpCommands(MainMenus& m, IniFile& setup, QWidget* window)
     link(m.ProductPage, "ProductPage", QStringLiteral("https://quorvane.example.org/converter/"));
     link(m.Email, "Email", QStringLiteral("mailto:support@quorvane.example.org"));
     QObject::connect(m.About, &QAction::triggered, window, [window] {
-        CurrentPrompt().Message(window, QStringLiteral("Quorvane\nConverts video and audio files with profiles."),
+        CurrentPrompt().Message(window,
+                                QStringLiteral("Quorvane\nVersion %1\n\nConverts video and audio files with profiles.")
+                                    .arg(QuorvaneVersion()),
                                 QStringLiteral("About"), PromptButtons::Ok, PromptIcon::Information);
     });
 }

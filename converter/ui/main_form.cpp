@@ -6,6 +6,7 @@
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
 #include "converter/ui/edit_dialogs.h"
+#include "converter/ui/form_update.h"
 #include "converter/ui/help_commands.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/merge_form.h"
@@ -15,6 +16,7 @@
 #include "converter/ui/profile_settings_form.h"
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/quorvane_preview_panel.h"
+#include "converter/ui/quorvane_update.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
@@ -23,6 +25,7 @@
 #include "services/program_dir.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 #include "services/ui/ycl_button.h"
 
 #include <QActionGroup>
@@ -34,6 +37,7 @@
 #include <QMetaMethod>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -73,6 +77,9 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     // After-done "Exit": the main window closes a second later.
     connect(run_, &TConvertRun::exitProgram, this, [this] { QTimer::singleShot(1000, this, &QWidget::close); });
     menus_ = new MainMenus(this);
+    updateForm_ = new TForm_Update(this);
+    update_ = new UpdateCommand(this, updateForm_, QuorvaneUpdateSettings());
+    connect(update_, &UpdateCommand::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
     profileMenu_ = new ProfileMenu(this);
 
     auto* central = new QWidget(this);
@@ -161,7 +168,7 @@ void TForm_Main::WireMenus()
             emit preferencesRequested();
     });
     connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::RequestRun);
-    WireHelpCommands(m, presenter_->setup(), this);
+    WireHelpCommands(m, presenter_->setup(), *update_, this);
 }
 
 void TForm_Main::WireQueue()
@@ -401,4 +408,14 @@ void TForm_Main::closeEvent(QCloseEvent* event)
     previewPanel_->Shutdown();
     presenter_->Clear();
     QMainWindow::closeEvent(event);
+}
+
+void TForm_Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first showing counts the day towards the automatic update check.
+    if (!shown_) {
+        shown_ = true;
+        update_->CheckIfDue(QDate::currentDate());
+    }
 }

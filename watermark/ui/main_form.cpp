@@ -9,9 +9,9 @@
 #include "services/program_dir.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 #include "services/ui/ycl_button.h"
 #include "watermark/job/run_settings.h"
-#include "watermark/job/update_schedule.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
 #include "watermark/ui/main_look.h"
@@ -21,9 +21,11 @@
 #include "watermark/ui/run_launcher.h"
 #include "watermark/ui/source_list_panel.h"
 #include "watermark/ui/source_list_view.h"
+#include "watermark/ui/updata_form.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -78,6 +80,9 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
     preview_ = std::make_unique<TPreviewPresenter>(doc_, *player_);
     previewPanel_->SetPresenter(preview_.get());
     run_ = new TRunLauncher(*this, doc_, *preview_, [this] { return afterDone_.index(); });
+    updata_ = new TUpdata_form(this);
+    update_ = new UpdateCommand(this, updata_, UpdateSettings());
+    connect(update_, &UpdateCommand::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
     BuildButtons(client);
     Wire();
     ApplyEnabling();
@@ -297,15 +302,26 @@ void TForm1::UpgradePageClick()
     CurrentPlatform().OpenUrl(QUrl(Site() + QStringLiteral("latest-version-pro.html")));
 }
 
+UpdateConfig TForm1::UpdateSettings()
+{
+    UpdateConfig c;
+    c.upTxt = QUrl(QStringLiteral(TESSALINE_UPDATE_ADDRESS));
+    c.runningVersion = Version();
+    c.programFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    c.keys = {QStringLiteral("Updata"), QStringLiteral("Autoupdata")};
+    return c;
+}
+
 void TForm1::CheckUpdateClick()
 {
-    NotYet(this, QStringLiteral("The update check"));
+    update_->Check(true);
 }
 
 void TForm1::AboutClick()
 {
-    ShowTips(this, QStringLiteral("Tessaline\n\nWatermarks, text, pictures and shapes with key frames, "
-                                  "and picture effects for your videos."));
+    ShowTips(this, QStringLiteral("Tessaline\nVersion: %1\n\nWatermarks, text, pictures and shapes with key frames, "
+                                  "and picture effects for your videos.")
+                       .arg(Version()));
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
@@ -323,11 +339,7 @@ void TForm1::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!shown_) {
         shown_ = true;
-        QString problem;
-        if (CountUpdateDay(QDate::currentDate(), &problem))
-            emit updateCheckDue();
-        else if (!problem.isEmpty())
-            LogMessage(problem);
+        update_->CheckIfDue(QDate::currentDate());
     }
 }
 

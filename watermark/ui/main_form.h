@@ -18,6 +18,7 @@
 #include "watermark/job/tessaline_document.h"
 
 #include "services/after_done_choice.h"
+#include "services/update_config.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -26,6 +27,8 @@ class TMainMenus;
 class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
+class TUpdata_form;
+class UpdateCommand;
 class TYCLButton;
 
 class TForm1 : public QMainWindow {
@@ -45,6 +48,15 @@ public:
     AfterDoneChoice& AfterDone() { return afterDone_; }
     TRunLauncher& Runs() { return *run_; }
     TSourceListPanel& ListPanel() { return *listPanel_; }
+    // The update check ("Check Update", "Update Now", the schedule at the
+    // first showing) and its window.
+    UpdateCommand& Updates() { return *update_; }
+    TUpdata_form& UpdateForm() { return *updata_; }
+    // The running version, as the About box shows it.
+    static QString Version() { return QStringLiteral("2.4"); }
+    // What the update check of this program is told (the address of
+    // "up.txt" is a build setting).
+    static UpdateConfig UpdateSettings();
 
     // The commands of the buttons and menus.
     void AddFilesClick();
@@ -61,10 +73,6 @@ public:
     void UpgradePageClick();
     void CheckUpdateClick();
     void AboutClick();
-
-signals:
-    // The first showing found the automatic update check due.
-    void updateCheckDue();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -90,6 +98,8 @@ private:
     TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
+    TUpdata_form* updata_ = nullptr;
+    UpdateCommand* update_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
     bool shown_ = false;
 };
