@@ -46,7 +46,8 @@ void UpdateDownload::Cancel()
         return;
     cancelled_ = true;
     held_ = false;
-    if (reply_)
+    // A reply that ended while the question was open sends no second end.
+    if (reply_ && !reply_->isFinished())
         reply_->abort(); // finished follows at once
     else
         Finish(UpdateDownloadResult::Kind::Cancelled, {});

@@ -12,6 +12,7 @@
 #include "tests/support/temp_program_dir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -284,6 +285,61 @@ TEST_F(UpdateCommandTest, CancellingHalfwayAsksAndLeavesNothing)
     EXPECT_FALSE(command->Download().Running());
     EXPECT_EQ(Files(), QStringList());
     EXPECT_TRUE(TestPlatform().calls().isEmpty());
+
+    // The program can look again.
+    ServeUpText("2.4\n<download>\n<end>\n");
+    prompts.prompt().asked.clear();
+    CheckOnce(true);
+    EXPECT_EQ(prompts.prompt().messages(), QStringList{UpdateChecker::NoUpdateText()});
+}
+
+namespace {
+
+// Answers the cancel question only after the program has gone on working
+// for a while (the real question box runs the event loop too).
+class SlowPrompt : public ScriptedPrompt {
+public:
+    std::function<bool()> until;
+    PromptAnswer Message(QWidget* parent, const QString& text, const QString& caption, PromptButtons buttons,
+                         PromptIcon icon) override
+    {
+        if (caption == "Tips" && buttons == PromptButtons::OkCancel && text.startsWith("In updating")) {
+            QElapsedTimer t;
+            t.start();
+            while (until && !until() && t.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            for (int i = 0; i < 20; ++i) // the client's side of the end
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return ScriptedPrompt::Message(parent, text, caption, buttons, icon);
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateCommandTest, AFileThatEndsWhileTheQuestionIsOpenIsStillCancelled)
+{
+    auto* slow = new SlowPrompt;
+    std::unique_ptr<Prompt> scripted = SetPrompt(std::unique_ptr<Prompt>(slow));
+    server.Set("first.bin", TestResponse(Bytes(1500, 7)));
+    server.Set("second.bin", TestResponse(Bytes(40 * 1024, 8)));
+    slow->until = [this] { return server.Sent("second.bin") > 0; };
+    ServeUpText("2.5\nm\n<download>\n" + server.Url("first.bin").toEncoded() + "\n12345678\n"
+                + server.Url("second.bin").toEncoded() + "\n12345678\n<end>\n");
+    MakeCommand(Config(server.Url("up.txt")));
+    slow->answers.enqueue(PromptAnswer::Ok);
+    // Cancel as soon as the second file begins; the question lets it end.
+    QObject::connect(&command->Download(), &UpdateDownload::fileStarted, &dialog, [this](int number) {
+        if (number == 2)
+            QMetaObject::invokeMethod(&dialog, &UpdateDialog::reject, Qt::QueuedConnection);
+    });
+    slow->answers.enqueue(PromptAnswer::Ok);
+    CheckOnce(true);
+    WaitForDownload();
+    EXPECT_FALSE(command->Download().Running());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Files(), QStringList{"first.bin"});
+    SetPrompt(std::move(scripted));
 }
 
 TEST_F(UpdateCommandTest, UnsafeFolderLinesAreRefusedBeforeAnyDownload)

@@ -128,6 +128,13 @@ void HttpsTestServer::Serve(QTcpSocket* socket)
             return;
         }
         socket->write(r.body);
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this, ssl, path] {
+                if (ssl->bytesToWrite() == 0 && ssl->encryptedBytesToWrite() == 0 && !ssl->property("sent").toBool()) {
+                    ssl->setProperty("sent", true);
+                    ++sent_[path];
+                }
+            });
         socket->disconnectFromHost();
     });
 }

@@ -44,6 +44,8 @@ public:
     QUrl PlainUrl(const QString& path) const;
     void Set(const QString& path, const TestResponse& response) { routes_[path] = response; }
     int Requests(const QString& path) const { return counts_.value(path); }
+    // Answers to path handed whole to the system's socket.
+    int Sent(const QString& path) const { return sent_.value(path); }
     int PlainConnections() const { return plainConnections_; }
     QStringList UserAgents() const { return userAgents_; }
 
@@ -57,6 +59,7 @@ private:
     QTcpServer plain_;
     QHash<QString, TestResponse> routes_;
     QHash<QString, int> counts_;
+    QHash<QString, int> sent_;
     QStringList userAgents_;
     QList<QPointer<QTcpSocket>> held_;
     int plainConnections_ = 0;
