@@ -1,7 +1,6 @@
 #include "converter/ui/help_commands.h"
 
 #include "converter/ui/main_menus.h"
-#include "converter/ui/quorvane_update.h"
 #include "services/ini_file.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
@@ -29,10 +28,4 @@ void WireHelpCommands(MainMenus& m, IniFile& setup, UpdateCommand& updates, QWid
     link(m.HomePage, "HomePage", QStringLiteral("https://quorvane.example.org/"));
     link(m.ProductPage, "ProductPage", QStringLiteral("https://quorvane.example.org/converter/"));
     link(m.Email, "Email", QStringLiteral("mailto:support@quorvane.example.org"));
-    QObject::connect(m.About, &QAction::triggered, window, [window] {
-        CurrentPrompt().Message(window,
-                                QStringLiteral("Quorvane\nVersion %1\n\nConverts video and audio files with profiles.")
-                                    .arg(QuorvaneVersion()),
-                                QStringLiteral("About"), PromptButtons::Ok, PromptIcon::Information);
-    });
 }

@@ -2,7 +2,7 @@
 // WireHelpCommands: the "Help" menu of quorvane's main window: the help
 // pages beside the program, the vendor's web pages and support address (all
 // three addresses are "Setup.ini" settings), "Check Update" (a user's
-// request to the update check) and "About".
+// request to the update check); "About" is ServiceDialogs'.
 //
 // The menus and the settings file belong to the main window and outlive the
 // connections. Thread: interface thread.

@@ -30,6 +30,7 @@ class TSourceListPanel;
 class TUpdata_form;
 class UpdateCommand;
 class TYCLButton;
+class Teffect_form;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
     // What the update check of this program is told (the address of
     // "up.txt" is a build setting).
     static UpdateConfig UpdateSettings();
+    // The effect dialog, made (and its overlay clip opened) on first use;
+    // the program makes it at start.
+    Teffect_form& EffectForm();
 
     // The commands of the buttons and menus.
     void AddFilesClick();
@@ -97,6 +101,7 @@ private:
     TMainMenus* menus_ = nullptr;
     TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
+    Teffect_form* effectForm_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
     TUpdata_form* updata_ = nullptr;
     UpdateCommand* update_ = nullptr;
