@@ -11,13 +11,18 @@
 #include "services/ui/prompt.h"
 #include "services/ui/update_command.h"
 #include "services/ui/ycl_button.h"
+#include "watermark/job/option_presenter.h"
 #include "watermark/job/run_settings.h"
+#include "watermark/ui/about_form.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
 #include "watermark/ui/effect_form.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
+#include "watermark/ui/info_form.h"
 #include "watermark/ui/media_preview_player.h"
+#include "watermark/ui/option_form.h"
+#include "watermark/ui/output_form.h"
 #include "watermark/ui/preview_panel.h"
 #include "watermark/ui/run_launcher.h"
 #include "watermark/ui/source_list_panel.h"
@@ -31,6 +36,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWheelEvent>
@@ -47,11 +53,6 @@ QString Site()
 {
     return IncludeTrailingSlash(
         Setup().ReadString(QStringLiteral("Setup"), QStringLiteral("Site"), QStringLiteral("https://tessaline.example.org")));
-}
-
-void NotYet(QWidget* parent, const QString& what)
-{
-    ShowTips(parent, what + QStringLiteral(" is not available in this version yet."));
 }
 
 } // namespace
@@ -80,10 +81,14 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
         player_ = std::make_unique<TMediaPreviewPlayer>(previewPanel_->Display(), doc_.Snapshots(), EffectContext());
     preview_ = std::make_unique<TPreviewPresenter>(doc_, *player_);
     previewPanel_->SetPresenter(preview_.get());
+    options_ = std::make_unique<TOptionPresenter>(afterDone_, ProgramDir() + QStringLiteral("Setup.ini"), ProgramDir());
+    optionForm_ = new Toption_form(*options_, this);
+    info_ = new TINFO_form(this);
     run_ = new TRunLauncher(*this, doc_, *preview_, [this] { return afterDone_.index(); });
     updata_ = new TUpdata_form(this);
     update_ = new UpdateCommand(this, updata_, UpdateSettings());
     connect(update_, &UpdateCommand::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
+    run_->Form().SetRunSettingsSource([this] { return options_->RunSettings(); });
     BuildButtons(client);
     Wire();
     ApplyEnabling();
@@ -101,6 +106,8 @@ TForm1::~TForm1()
     doc_.Closing = true;
     delete run_; // stops a render still going before what it refers to goes
     run_ = nullptr;
+    delete optionForm_; // refers to the options presenter, a member
+    optionForm_ = nullptr;
     delete effectForm_; // its player refers to the document
     effectForm_ = nullptr;
     if (auto* media = dynamic_cast<TMediaPreviewPlayer*>(player_.get()))
@@ -185,6 +192,11 @@ void TForm1::Wire()
     menu("CheckforUpgrades1", [this] { CheckUpdateClick(); });
     menu("About1", [this] { AboutClick(); });
     connect(menus_, &TMainMenus::afterDoneChosen, &afterDone_, &AfterDoneChoice::setIndex);
+    connect(options_.get(), &TOptionPresenter::updateNowRequested, this, &TForm1::CheckUpdateClick);
+    connect(update_, &UpdateCommand::busyChanged, this, [this](bool busy) {
+        if (optionForm_)
+            optionForm_->Button_now->setEnabled(!busy);
+    });
     connect(&afterDone_, &AfterDoneChoice::changed, menus_, &TMainMenus::SetAfterDone);
 
     connect(sources_.get(), &TSourceListPresenter::enablingChanged, this, &TForm1::ApplyEnabling);
@@ -243,16 +255,13 @@ void TForm1::AddFolderClick()
 
 void TForm1::FileInformationClick()
 {
-    // A short summary until the media information dialog exists.
-    const TList_item* s = doc_.Current();
-    if (!s)
-        return;
-    ShowTips(this, QStringLiteral("File Name: %1\nDuration: %2\nFile Size: %3\nResolution: %4x%5\n"
-                                  "Frame Rate: %6 fps\nBit Rate: %7 kbps\nVideo: %8\nAudio: %9 (%10 kbps)")
-                       .arg(s->FileName, s->DurationText, s->FileSizeText)
-                       .arg(s->Width)
-                       .arg(s->Height)
-                       .arg(s->FrameRateText, s->BitRateText, s->VideoInfo, s->AudioInfo, s->AudioBitRateText));
+    if (const TList_item* s = doc_.Current())
+        info_->ShowFile(s->FileName);
+}
+
+void TForm1::SetSetupProblemTold(bool told)
+{
+    options_->Writer().SetProblemTold(told);
 }
 
 void TForm1::RunClick()
@@ -283,7 +292,8 @@ void TForm1::EffectClick()
 
 void TForm1::OptionClick()
 {
-    NotYet(this, QStringLiteral("The options dialog"));
+    CentreOnScreen(optionForm_);
+    optionForm_->exec();
 }
 
 void TForm1::OpenDestinationClick()
@@ -319,7 +329,7 @@ UpdateConfig TForm1::UpdateSettings()
 {
     UpdateConfig c;
     c.upTxt = QUrl(QStringLiteral(TESSALINE_UPDATE_ADDRESS));
-    c.runningVersion = Version();
+    c.runningVersion = TAboutBox::Version(); // the About box's `ver`
     c.programFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     c.keys = {QStringLiteral("Updata"), QStringLiteral("Autoupdata")};
     return c;
@@ -332,9 +342,9 @@ void TForm1::CheckUpdateClick()
 
 void TForm1::AboutClick()
 {
-    ShowTips(this, QStringLiteral("Tessaline\nVersion: %1\n\nWatermarks, text, pictures and shapes with key frames, "
-                                  "and picture effects for your videos.")
-                       .arg(Version()));
+    TAboutBox about(this);
+    CentreOnScreen(&about);
+    about.exec();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
