@@ -5,13 +5,15 @@
 #include "services/platform.h"
 #include "services/ui/help_page.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 
 #include <QAction>
 #include <QUrl>
 #include <QWidget>
 
-void WireHelpCommands(MainMenus& m, IniFile& setup, QWidget* window)
+void WireHelpCommands(MainMenus& m, IniFile& setup, UpdateCommand& updates, QWidget* window)
 {
+    QObject::connect(m.CheckUpdate, &QAction::triggered, &updates, [&updates] { updates.Check(true); });
     QObject::connect(m.Help, &QAction::triggered, window,
                      [window] { OpenHelpPage(window, QStringLiteral("quorvane")); });
     auto link = [&setup, window](QAction* action, const char* key, const QString& fallback) {
