@@ -183,7 +183,7 @@ BENCHMARK_CAPTURE(QuorvanePass, OldFilm30, Q([](auto& v) { v.OldFilm = 30; }))
     ->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Everything on at its largest value.
 BENCHMARK_CAPTURE(TessalinePass, All, TEffect_values{1, 1, 255, 255, 255, 100, 10, 10, 10, 255, 10})
-    ->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(QuorvanePass, All, Q([](auto& b) {
     b.Brightness = b.Contrast = b.Saturation = b.Noise = b.Red = b.Green = b.Blue = 255;
     b.Mosaic = b.OldFilm = 30;

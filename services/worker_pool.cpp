@@ -102,6 +102,7 @@ int Cores()
 }
 
 std::atomic<int> framePriority{3};
+std::atomic<int> frameLimit{0};
 
 }  // namespace
 
@@ -113,11 +114,36 @@ TWorkerPool& FramePool()
 
 int FrameThreads()
 {
-    return FrameThreadsFor(framePriority.load(std::memory_order_relaxed), Cores());
+    const int n = FrameThreadsFor(framePriority.load(std::memory_order_relaxed), Cores());
+    const int limit = frameLimit.load(std::memory_order_relaxed);
+    return limit > 0 ? std::min(n, limit) : n;
+}
+
+void SetFrameThreadLimit(int n)
+{
+    frameLimit.store(std::max(n, 0), std::memory_order_relaxed);
 }
 
 void SetFramePriority(int mode)
 {
     framePriority.store(mode, std::memory_order_relaxed);
     FramePool().SetPriority(mode);
+}
+
+void ForEachBand(int rows, int pieceRows, const std::function<void(int first, int end)>& f, int threads)
+{
+    if (rows <= 0)
+        return;
+    pieceRows = std::max(pieceRows, 1);
+    const int pieces = (rows + pieceRows - 1) / pieceRows;
+    threads = std::min(threads > 0 ? threads : FrameThreads(), pieces);
+    if (threads <= 1) {
+        f(0, rows);
+        return;
+    }
+    std::atomic<int> next{0};
+    FramePool().Run(threads - 1, [&] {
+        for (int k = next.fetch_add(1); k < pieces; k = next.fetch_add(1))
+            f(k * pieceRows, std::min(rows, (k + 1) * pieceRows));
+    });
 }

@@ -63,3 +63,11 @@ TWorkerPool& FramePool();
 // "Normal" until one is set), and the setting itself. Any thread.
 int FrameThreads();
 void SetFramePriority(int mode);
+// At most n threads for frame work from now on (0: no limit beyond the
+// priority's); benchmarks and tests compare one thread with many this way.
+void SetFrameThreadLimit(int n);
+
+// Runs f(first, end) for rows 0 … rows-1 in pieces of pieceRows rows, each
+// piece once, on `threads` threads (0: FrameThreads()) of FramePool(). The
+// pieces may run in any order and at once: f must write only its own rows.
+void ForEachBand(int rows, int pieceRows, const std::function<void(int first, int end)>& f, int threads = 0);
