@@ -102,8 +102,9 @@ protected:
     static QImage Tessaline(const QImage& in, const TEffect_values& v, int threads)
     {
         TEffectContext context(5);
-        if (v.OldFilm != 0)
+        if (v.OldFilm != 0) {
             EXPECT_TRUE(context.OpenOverlayClip(clip_).Ok());
+        }
         context.RebuildScratchLines(v, in.width());
         QImage frame = in.copy();
         for (int k = 0; k < Frames(v.OldFilm + v.Noise); ++k)
@@ -114,8 +115,9 @@ protected:
     static QImage Quorvane(const QImage& in, TEffectBlock b, int threads)
     {
         TEffectContext context(5);
-        if (b.OldFilm != 0)
+        if (b.OldFilm != 0) {
             EXPECT_TRUE(context.OpenOverlayClip(clip_).Ok());
+        }
         context.RebuildScratchLines(b, in.width());
         QImage frame = in.copy();
         for (int k = 0; k < Frames(b.OldFilm + b.Noise); ++k)
