@@ -83,7 +83,7 @@ QByteArray DesktopEntryText(const DesktopProgram& program, const QString& progra
     const QString exe = dir + QLatin1Char('/') + program.executable;
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
-                                  "Version=1.5\n");
+                                  "Version=1.4\n");
     text += QStringLiteral("Name=") + program.name + QLatin1Char('\n');
     text += QStringLiteral("GenericName=") + program.genericName + QLatin1Char('\n');
     text += QStringLiteral("Comment=") + program.comment + QLatin1Char('\n');

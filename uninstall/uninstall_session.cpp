@@ -100,6 +100,9 @@ UninstallStep TUninstallSession::Step()
     step.outcome = remover_.Apply(step.entry);
     if (step.entry.kind == ManifestEntry::Kind::File)
         step.pauseAfterMs = 10;
+    if (step.entry.kind == ManifestEntry::Kind::FolderUpward &&
+        step.outcome.result == RemoveOutcome::Result::Failed && folderLeft_.isEmpty())
+        folderLeft_ = QDir::cleanPath(step.entry.path);
     if (step.outcome.result == RemoveOutcome::Result::Skipped ||
         step.outcome.result == RemoveOutcome::Result::Failed)
         LogMessage(QStringLiteral("Uninstall: line %1 \"%2\": ").arg(step.line + 1).arg(lines_[step.line]) +
@@ -110,8 +113,12 @@ UninstallStep TUninstallSession::Step()
 void TUninstallSession::Finish(QWidget* parent)
 {
     lock_.reset();
-    Tell(parent, QStringLiteral("Quorvane was successfully removed from your computer."),
-         PromptIcon::Question);
+    QString text = QStringLiteral("Quorvane was successfully removed from your computer.");
+    // Otherwise the folder still there looks like a removal that failed.
+    if (!folderLeft_.isEmpty())
+        text += QStringLiteral("\n\nFiles that were not installed with Quorvane are left in ") + folderLeft_ +
+                QLatin1Char('.');
+    Tell(parent, text, PromptIcon::Question);
     if (!setup_.productPage.isEmpty())
         CurrentPlatform().OpenUrl(QUrl(setup_.productPage));
 }

@@ -58,7 +58,8 @@ public:
     int PauseBeforeNext() const;
     // Handles the next manifest line; errors are logged and passed over.
     UninstallStep Step();
-    // The success message, the product page, and the lock let go.
+    // The success message (naming a folder left because it holds files the
+    // installation did not put there), the product page, and the lock let go.
     void Finish(QWidget* parent);
 
 private:
@@ -67,4 +68,5 @@ private:
     TManifestRemover remover_;
     QStringList lines_;
     qsizetype next_ = 1;
+    QString folderLeft_;  // an "<SDIR>" folder that still holds files
 };

@@ -40,14 +40,19 @@ InstallReport Install(const QString& bin, const QString& to, const QString& apps
     return TInstaller({bin, to, apps}).Run();
 }
 
-void Uninstall(const QString& programDir, const QString& apps, const QString& locks)
+// The last message shown.
+QString Uninstall(const QString& programDir, const QString& apps, const QString& locks)
 {
     PromptScope prompts;
     prompts.prompt().answers.enqueue(PromptAnswer::Yes);
     TUninstallSession session({programDir, apps, locks, QStringLiteral("uninstall"), QString()});
-    ASSERT_EQ(session.Open(nullptr), TUninstallSession::Start::Ready);
+    if (session.Open(nullptr) != TUninstallSession::Start::Ready)
+        return QStringLiteral("not started");
     RunAllSteps(session);
+    return prompts.prompt().messages().value(prompts.prompt().messages().size() - 1);
 }
+
+const QString kRemoved = QStringLiteral("Quorvane was successfully removed from your computer.");
 
 TEST(Install, LaysOutTheProgramFolderManifestAndDesktopEntries)
 {
@@ -139,9 +144,17 @@ TEST_P(InstallRoundTrip, UninstallLeavesNothingOfTheInstall)
     }
     expected.removeDuplicates();
     expected.sort();
-    Uninstall(QFileInfo(dir).canonicalFilePath(), apps.path(), locks.path());
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    const QString message = Uninstall(canonical, apps.path(), locks.path());
 
     EXPECT_EQ(Tree(base.path()), expected);
+    // The user learns why the folder is still there.
+    EXPECT_EQ(message, c.userFiles.empty()
+                           ? kRemoved
+                           : kRemoved +
+                                 QStringLiteral("\n\nFiles that were not installed with Quorvane are "
+                                                "left in ") +
+                                 canonical + QLatin1Char('.'));
     EXPECT_TRUE(Tree(apps.path()).isEmpty());
 }
 
@@ -182,7 +195,7 @@ TEST(Install, InstallingAgainReplacesFilesAndDropsWhatTheBuildNoLongerHas)
     EXPECT_TRUE(m.lines.contains(QStringLiteral("<DIR>") + dir + QStringLiteral("/Example/Animated")));
     EXPECT_FALSE(m.lines.contains(dir + QStringLiteral("/Example/Animated/spin.gif")));
 
-    Uninstall(dir, apps.path(), locks.path());
+    EXPECT_EQ(Uninstall(dir, apps.path(), locks.path()), kRemoved);
     EXPECT_EQ(Tree(base.path()), QStringList{QStringLiteral("keep")});
 }
 

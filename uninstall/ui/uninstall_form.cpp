@@ -41,12 +41,11 @@ TUninstall_form::TUninstall_form(TUninstallSession& session, QWidget* parent)
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_->setTextVisible(false);
     layout->addWidget(progress_);
-    layout->addStretch();
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &TUninstall_form::Timer1Timer);
-    resize(460, 200);
+    resize(460, sizeHint().height());
 }
 
 void TUninstall_form::showEvent(QShowEvent* event)
