@@ -35,18 +35,25 @@ MediaError TOverlayClip::Rewind()
     return decoder_->Open(path_);
 }
 
-bool TOverlayClip::NextFrame(QImage& frame)
+MediaFrameStep TOverlayClip::NextFrame(QImage& frame)
 {
     if (!decoder_->IsOpen())
-        return false;
+        return MediaFrameStep::Failure(MediaError{QStringLiteral("The overlay clip is not open"), path_, -1, {}});
     decoder_->DecodeNextFrame();  // discarded: the clip moves two frames per picture
     for (int attempt = 0;; ++attempt) {
-        if (decoder_->DecodeNextFrame())
-            return decoder_->FrameInto(frame, QImage::Format_BGR888);
+        const MediaFrameStep step = decoder_->DecodeNextFrame();
+        if (step) {
+            if (decoder_->FrameInto(frame, QImage::Format_BGR888))
+                return step;
+            return MediaFrameStep::Failure(
+                MediaError{QStringLiteral("The overlay clip's picture could not be converted"), path_, -1, {}});
+        }
         if (attempt >= kMaxRetries)
-            return false;
-        if (decoder_->AtEnd() && Rewind().IsError())
-            return false;
+            return step;
+        if (step.AtEnd()) {
+            if (MediaError e = Rewind(); e.IsError())
+                return MediaFrameStep::Failure(std::move(e));
+        }
         decoder_->DecodeNextFrame();
     }
 }

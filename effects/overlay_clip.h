@@ -32,10 +32,11 @@ public:
     // The next overlay frame as a 24-bit picture (Format_BGR888): one frame
     // is decoded and discarded, the next one is kept. While a decode fails
     // the clip is rewound when at its end, one frame is discarded and the
-    // decode is tried again, at most kMaxRetries times; false when no frame
-    // came (or the clip is not open), so a clip that never yields a frame
-    // cannot hold up the pass.
-    bool NextFrame(QImage& frame);
+    // decode is tried again, at most kMaxRetries times, so a clip that never
+    // yields a frame cannot hold up the pass. Without a frame the step is
+    // the failure naming the clip (not open, cannot be rewound or decoded)
+    // or the end of a clip that stays empty.
+    MediaFrameStep NextFrame(QImage& frame);
 
     static constexpr int kMaxRetries = 4;
 

@@ -236,8 +236,8 @@ MediaError MediaDecoder::Open(const QString& path)
     } else {
         d->atEnd = true;  // nothing to deliver
     }
-    // The file is open; a video that cannot be decoded stays in Error() for
-    // DecodeNextFrame, while the description and the sound still serve.
+    // The file is open; a video that cannot be decoded is DecodeNextFrame's
+    // failure, while the description and the sound still serve.
     return {};
 }
 
@@ -250,8 +250,6 @@ void MediaDecoder::Close()
 bool MediaDecoder::IsOpen() const { return d->fmt != nullptr; }
 
 QString MediaDecoder::FileName() const { return d->fmt ? d->path : QString(); }
-
-MediaError MediaDecoder::Error() const { return d->error; }
 
 MediaError MediaDecoder::DamagedFrame() const { return d->damaged; }
 
@@ -358,25 +356,33 @@ MediaError MediaDecoder::Seek(int64_t us)
     return {};
 }
 
-bool MediaDecoder::DecodeNextFrame()
+MediaFrameStep MediaDecoder::DecodeNextFrame()
 {
+    // Every way out without a frame: the end, or the error that stands.
+    auto stopped = [this] {
+        if (d->atEnd)
+            return MediaFrameStep::End();
+        if (d->error.Ok())
+            d->SetError(QStringLiteral("Decoding failed: ") + d->path);
+        return MediaFrameStep::Failure(d->error);
+    };
     d->frameValid = false;
     d->frameTime = -1;
     if (!d->fmt) {
         d->SetError(QStringLiteral("No file is open"));
-        return false;
+        return MediaFrameStep::Failure(d->error);
     }
     if (d->videoIndex < 0) {
         d->SetError(QStringLiteral("The file has no video: ") + d->path);
-        return false;
+        return MediaFrameStep::Failure(d->error);
     }
     if (!d->dec) {
         if (d->error.Ok())
             d->SetError(QStringLiteral("The video can not be decoded: ") + d->path);
-        return false;
+        return MediaFrameStep::Failure(d->error);
     }
     if (d->atEnd)
-        return false;
+        return MediaFrameStep::End();
 
     AVCodecContext* dec = d->dec.get();
     int again = 0;
@@ -395,7 +401,7 @@ bool MediaDecoder::DecodeNextFrame()
             }
             d->frameValid = true;
             d->frameTime = t;
-            return true;
+            return MediaFrameStep::Frame();
         }
         if (err < 0 && err != AVERROR(EAGAIN) && err != AVERROR_EOF) {
             // A frame the decoder's threads could not decode: the next one may.
@@ -408,7 +414,7 @@ bool MediaDecoder::DecodeNextFrame()
             // read error the file has not ended: the error stands instead.
             d->atEnd = !d->readFailed;
             d->seekTarget = kNoTarget;
-            return false;
+            return stopped();
         }
         // EAGAIN, or a broken frame that is skipped: feed more input.
         const MediaResult<ReadOutcome> got = d->reader.Read(d->pkt.get(), d->nextFrame);

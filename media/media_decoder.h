@@ -40,11 +40,6 @@ public:
     void Close();
     bool IsOpen() const;
     QString FileName() const;
-    // Why the last call failed (Open, Seek, or DecodeNextFrame returning
-    // false for another reason than the end), with the path; also why a file
-    // that opened cannot be decoded. Empty when nothing failed.
-    MediaError Error() const;
-
     // Multi-line description with labelled lines: "File Name: ",
     // "Duration: " (hh:mm:ss.mmm), "Bit Rate: " (with a 4-character unit such
     // as " kb/s"), "File Size: ", "Video: ", "Audio: ". Every line ends with
@@ -77,14 +72,15 @@ public:
     // The next decoded frame is the first whose time is at or after us
     // (negative us means 0). Seek(0) rewinds, also repeatedly and also on
     // inputs that cannot seek (they are opened again). Seeking past the end
-    // makes the next DecodeNextFrame() fail with AtEnd(). An error only when
+    // makes the next DecodeNextFrame() give the end. An error only when
     // no file is open or reopening fails.
     MediaError Seek(int64_t us);
-    // Decodes the next video frame; false at the end (AtEnd()) or on error
-    // (Error()). Damaged frames are passed over (DamagedFrame() tells the
-    // last one). Always false for a file without video. A flag rather than a
-    // record: the end of the file is no failure, and loops read it per frame.
-    bool DecodeNextFrame();
+    // Decodes the next video frame. The step is a frame, the end (also
+    // AtEnd()), or a failure whose error names the file: nothing open, no
+    // video stream, a video that cannot be decoded (the reason Open found),
+    // or a read error before the end. Damaged frames are passed over
+    // (DamagedFrame() tells the last one).
+    MediaFrameStep DecodeNextFrame();
     // The last frame passed over because it could not be decoded since the
     // file was opened: its number (0 for the file's first frame, counted at
     // the frame rate; -1 when a seek left it unknown), the path and FFmpeg's

@@ -15,6 +15,7 @@
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
+#include <utility>
 
 struct MediaError {
     QString message;
@@ -42,6 +43,24 @@ struct MediaResult {
     MediaError error;
 
     bool Ok() const { return error.Ok(); }
+};
+
+// What one step of a frame-by-frame read gave: a frame, the end of the input
+// (no failure), or a failure with its error. It converts to true only for a
+// frame, so `while (decoder.DecodeNextFrame())` reads until the end or a
+// failure, and the step that stopped the loop says which it was.
+struct MediaFrameStep {
+    enum class Kind { Frame, End, Failed };
+    Kind kind = Kind::End;
+    MediaError error;  // set only when Failed
+
+    static MediaFrameStep Frame() { return {Kind::Frame, {}}; }
+    static MediaFrameStep End() { return {Kind::End, {}}; }
+    static MediaFrameStep Failure(MediaError e) { return {Kind::Failed, std::move(e)}; }
+
+    explicit operator bool() const { return kind == Kind::Frame; }
+    bool AtEnd() const { return kind == Kind::End; }
+    bool Failed() const { return kind == Kind::Failed; }
 };
 
 Q_DECLARE_METATYPE(MediaError)

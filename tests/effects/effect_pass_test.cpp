@@ -265,7 +265,10 @@ TEST(OverlayClip, MissingOrFramelessClipSkipsTheComposite)
     TOverlayClip frameless;
     ASSERT_TRUE(Succeeded(frameless.Open(silent.path())));
     QImage overlay;
-    EXPECT_FALSE(frameless.NextFrame(overlay));
+    const MediaFrameStep none = frameless.NextFrame(overlay);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(none.Failed());
+    EXPECT_EQ(none.error.path, silent.path());
 
     // With no overlay frame the composite leaves the picture and the lines
     // alone; the steps still run.

@@ -53,10 +53,11 @@ TEST_F(DamagedFrame, TheDecoderPassesItOverAndNamesIt)
     ASSERT_TRUE(Succeeded(dec.Open(damaged)));
     EXPECT_TRUE(dec.DamagedFrame().Ok());
     QList<int> numbers;
-    while (dec.DecodeNextFrame())
+    MediaFrameStep step;
+    while ((step = dec.DecodeNextFrame()))
         numbers << PatternFrameNumber(dec.FrameImage());
+    EXPECT_TRUE(step.AtEnd()) << step.error.Text().toStdString();
     EXPECT_TRUE(dec.AtEnd());
-    EXPECT_TRUE(dec.Error().Ok()) << dec.Error().Text().toStdString();
 
     // Every frame before it, then decoding goes on to the end. (FFmpeg's
     // frame threads may drop the one right after it with the error.)

@@ -116,7 +116,9 @@ TEST_F(DecoderTest, DecodesEveryFrameInOrderThenStopsAtTheEnd)
         EXPECT_EQ(img.size(), QSize(160, 120));
         EXPECT_EQ(PatternFrameNumber(img), n);
     }
-    EXPECT_FALSE(dec.DecodeNextFrame());
+    const MediaFrameStep end = dec.DecodeNextFrame();
+    EXPECT_FALSE(end);
+    EXPECT_TRUE(end.AtEnd()) << end.error.message.toStdString();
     EXPECT_TRUE(dec.AtEnd());
     EXPECT_EQ(dec.FrameTime(), -1);
     EXPECT_FALSE(dec.DecodeNextFrame());
@@ -223,8 +225,10 @@ TEST_F(DecoderTest, AudioOnlyFileOpensWithoutFrames)
     EXPECT_EQ(dec.AudioInfo().channels, 1);
     EXPECT_EQ(dec.AudioInfo().bitRate, 22050 * 16);
     EXPECT_NEAR(double(dec.Duration()), 1000000.0, 30000.0);
-    EXPECT_FALSE(dec.DecodeNextFrame());
-    EXPECT_FALSE(dec.Error().message.isEmpty());
+    const MediaFrameStep none = dec.DecodeNextFrame();
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(none.Failed());
+    EXPECT_TRUE(none.error.message.contains(QStringLiteral("no video"))) << none.error.message.toStdString();
     EXPECT_TRUE(dec.AtEnd());
     EXPECT_TRUE(Succeeded(dec.Seek(0)));
     EXPECT_FALSE(dec.DecodeNextFrame());
@@ -275,14 +279,16 @@ TEST_F(DecoderTest, BrokenFilesFailCleanly)
     };
     MediaDecoder dec;
     for (const QString& path : cases) {
-        EXPECT_TRUE(Failed(dec.Open(path))) << path.toStdString();
+        const MediaError opened = dec.Open(path);
+        EXPECT_TRUE(Failed(opened)) << path.toStdString();
         EXPECT_FALSE(dec.IsOpen());
-        EXPECT_FALSE(dec.Error().message.isEmpty());
-        EXPECT_EQ(dec.Error().path, path);
+        EXPECT_EQ(opened.path, path);
         if (!path.isEmpty()) {
-            EXPECT_TRUE(dec.Error().message.contains(path)) << dec.Error().message.toStdString();
+            EXPECT_TRUE(opened.message.contains(path)) << opened.message.toStdString();
         }
-        EXPECT_FALSE(dec.DecodeNextFrame());
+        const MediaFrameStep step = dec.DecodeNextFrame();
+        EXPECT_FALSE(step);
+        EXPECT_TRUE(step.Failed());
         EXPECT_TRUE(Failed(dec.Seek(0)));
         EXPECT_EQ(dec.FrameTime(), -1);
         EXPECT_TRUE(dec.InfoText().isEmpty());
@@ -305,17 +311,19 @@ TEST_F(DecoderTest, FileCutWhileReadIsAnErrorNotTheEnd)
         ASSERT_TRUE(f.resize(f.size() / 2));
     }
     int frames = 5;
-    while (dec.DecodeNextFrame())
+    MediaFrameStep step;
+    while ((step = dec.DecodeNextFrame()))
         ++frames;
     EXPECT_LT(frames, 150);
+    EXPECT_TRUE(step.Failed());
     EXPECT_FALSE(dec.AtEnd());
-    EXPECT_TRUE(dec.Error().message.contains(path)) << dec.Error().message.toStdString();
-    EXPECT_EQ(dec.Error().path, path);
+    EXPECT_TRUE(step.error.message.contains(path)) << step.error.message.toStdString();
+    EXPECT_EQ(step.error.path, path);
     // The frame the reading stopped at: after the five read before the cut,
     // not after the last one the decoder still gave.
-    EXPECT_GE(dec.Error().frame, 5);
-    EXPECT_LE(dec.Error().frame, frames);
-    EXPECT_FALSE(dec.DecodeNextFrame());
+    EXPECT_GE(step.error.frame, 5);
+    EXPECT_LE(step.error.frame, frames);
+    EXPECT_TRUE(dec.DecodeNextFrame().Failed());
     EXPECT_FALSE(dec.AtEnd());
     // What is left of the file reads from the start again.
     ASSERT_TRUE(Succeeded(dec.Seek(0)));
@@ -350,8 +358,8 @@ TEST_F(DecoderTest, DamagedFilesNeverCrash)
             out.write(bytes);
             out.close();
             MediaDecoder dec;
-            if (dec.Open(path).IsError()) {
-                EXPECT_FALSE(dec.Error().message.isEmpty());
+            if (const MediaError e = dec.Open(path); e.IsError()) {
+                EXPECT_FALSE(e.message.isEmpty());
                 continue;
             }
             int frames = 0;

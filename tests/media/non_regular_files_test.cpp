@@ -112,8 +112,9 @@ TEST_F(SpecialFiles, DecoderAndProbeRefuseThem)
 {
     MediaDecoder dec;
     for (const Special& c : cases) {
-        EXPECT_TRUE(Failed(dec.Open(c.path)));
-        EXPECT_EQ(dec.Error().message, c.message);
+        const MediaError opened = dec.Open(c.path);
+        EXPECT_TRUE(Failed(opened));
+        EXPECT_EQ(opened.message, c.message);
         EXPECT_FALSE(dec.IsOpen());
         ProbeRequest request;
         request.path = c.path;

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <chrono>
+#include <future>
 
 TEditorPlayer::TEditorPlayer(std::shared_ptr<const TLayerStackSnapshotBox> box, QObject* parent)
     : QObject(parent), box_(std::move(box))
@@ -76,12 +77,29 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
             },
             Qt::QueuedConnection);
     };
-    if (decoder.Open(path).IsError() || decoder.Seek(from).IsError() || !decoder.DecodeNextFrame()) {
-        fail(decoder.Error().Text());
+    MediaError error = decoder.Open(path);
+    if (error.Ok())
+        error = decoder.Seek(from);
+    if (error.Ok()) {
+        const MediaFrameStep first = decoder.DecodeNextFrame();
+        if (!first)
+            error = first.AtEnd() ? MediaError{QStringLiteral("No picture to play in ") + path, path, -1, {}} : first.error;
+    }
+    if (error.IsError()) {
+        fail(error.Text());
         return;
     }
-    TLayerStackSnapshotPtr built;
-    TLayerList layers;
+    // The drawing stack is rebuilt off the frame path: cloning a snapshot
+    // drops every layer cache (rendered text, scaled pictures), and the first
+    // draw that refills them would cost a tick. A helper clones and warms the
+    // new stack on a copy of a frame while the old stack goes on drawing;
+    // the new one takes over once ready, a frame or two after the edit.
+    TLayerStackSnapshotPtr built = box_ ? box_->Current() : nullptr;
+    // The first stack is warmed on the frame already on screen, before the
+    // clock starts.
+    TLayerList layers = BuildStack(built, decoder.FrameImage(QImage::Format_RGB32), decoder.FrameTime());
+    std::future<TLayerList> building;
+    TLayerStackSnapshotPtr buildingFor;
     auto next = Clock::now();
     int emptyLoops = 0;
     for (;;) {
@@ -92,12 +110,14 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
                 return;
         }
         // The next frame; at the end the playback starts over.
-        bool got = decoder.DecodeNextFrame();
-        if (!got && decoder.AtEnd() && decoder.Seek(0).Ok())
-            got = decoder.DecodeNextFrame();
-        if (!got) {
+        MediaFrameStep step = decoder.DecodeNextFrame();
+        if (step.AtEnd()) {
+            const MediaError rewound = decoder.Seek(0);
+            step = rewound.Ok() ? decoder.DecodeNextFrame() : MediaFrameStep::Failure(rewound);
+        }
+        if (!step) {
             if (++emptyLoops > 3) {
-                fail(decoder.Error().Text());
+                fail(step.Failed() ? step.error.Text() : QStringLiteral("No picture to play in ") + path);
                 return;
             }
             continue;
@@ -111,22 +131,41 @@ void TEditorPlayer::Run(QString path, int64_t from, uint64_t generation)
             continue;
         }
         const int64_t time = decoder.FrameTime();
-        TLayerStackSnapshotPtr snapshot = box_ ? box_->Current() : nullptr;
-        if (snapshot != built) {
-            built = snapshot;
-            layers = snapshot ? CloneLayers(*snapshot) : TLayerList{};
-        }
         QImage picture = decoder.FrameImage(QImage::Format_RGB32); // its own buffer: handed over
-        try {
-            for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
-                if (layers[i] && layers[i]->Visible)
-                    layers[i]->Draw(picture, false, time);
-            }
-        } catch (const std::exception& e) {
-            LogMessage(QStringLiteral("Error occurs OnVideoHook: ") + QString::fromUtf8(e.what()));
+        if (building.valid() && building.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            layers = building.get();
+            built = buildingFor;
         }
+        if (!building.valid()) {
+            TLayerStackSnapshotPtr snapshot = box_ ? box_->Current() : nullptr;
+            if (snapshot != built) {
+                buildingFor = snapshot;
+                building = std::async(std::launch::async, &TEditorPlayer::BuildStack, snapshot, picture, time);
+            }
+        }
+        DrawStack(layers, picture, time);
         pending_.store(true);
         ++drawn_;
         Deliver(picture, time, generation);
     }
+}
+
+void TEditorPlayer::DrawStack(TLayerList& layers, QImage& picture, int64_t time)
+{
+    try {
+        for (int i = static_cast<int>(layers.size()) - 1; i >= 0; --i) {
+            if (layers[i] && layers[i]->Visible)
+                layers[i]->Draw(picture, false, time);
+        }
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Error occurs OnVideoHook: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+TLayerList TEditorPlayer::BuildStack(TLayerStackSnapshotPtr snapshot, QImage scratch, int64_t time)
+{
+    TLayerList layers = snapshot ? CloneLayers(*snapshot) : TLayerList{};
+    if (!scratch.isNull())
+        DrawStack(layers, scratch, time);
+    return layers;
 }

@@ -7,8 +7,10 @@
 //
 // Race-free editing while it plays: the worker never reads the document's
 // layers. It draws its own clones of the latest snapshot published in the
-// document's box (TessalineDocument::CommitLayers after each edit) and
-// rebuilds them when a newer snapshot appears.
+// document's box (TessalineDocument::CommitLayers after each edit). A newer
+// snapshot is cloned and its caches warmed on a helper thread while the
+// older clones go on drawing, so an edit shows a frame or two later but
+// never costs a tick.
 //
 // Frames: a frame whose tick comes while the interface has not yet taken
 // the previous picture, or that the worker is too late for (more than one
@@ -55,6 +57,12 @@ signals:
 private:
     void Run(QString path, int64_t from, uint64_t generation);
     void Deliver(const QImage& frame, int64_t time, uint64_t generation);
+    // Draws the stack onto picture (bottom layer first); a layer's exception
+    // is logged, not thrown. Any thread, on a stack that thread owns.
+    static void DrawStack(TLayerList& layers, QImage& picture, int64_t time);
+    // Clones snapshot's layers and draws them once on scratch so their
+    // caches are filled. Any thread.
+    static TLayerList BuildStack(TLayerStackSnapshotPtr snapshot, QImage scratch, int64_t time);
 
     std::shared_ptr<const TLayerStackSnapshotBox> box_;
     std::thread worker_;
