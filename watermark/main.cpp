@@ -35,5 +35,8 @@ int main(int argc, char* argv[])
     TSplashForm splash;
     splash.exec();
     window.show();
+    // The effect dialog is made at start; it says so now when the old-film
+    // clip is missing.
+    window.EffectForm();
     return app.exec();
 }

@@ -96,6 +96,8 @@ TEST(OutputForm, ActivationRunPauseAndTheEndFollowTheRun)
 
     f.Find<QComboBox>("ComboBox_format")->setCurrentIndex(2);  // MP4
     QTest::mouseClick(f.Find<QPushButton>("run_button"), Qt::LeftButton);
+    // The sources are queued through the event loop; the run then starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Find<QPushButton>("pause")->isVisible(); }, 10000));
     ASSERT_EQ(f.job->tasks.size(), 2u);
     EXPECT_EQ(f.job->tasks[0].second, f.dir.path() + "OutputVideo/a_(new).mp4");
     EXPECT_FALSE(f.Find<QPushButton>("run_button")->isVisible());
@@ -165,6 +167,7 @@ TEST(OutputForm, StopAsksAndClosesAndTrayIconsFill)
     FormFixture f;
     f.form->show();
     QTest::mouseClick(f.Find<QPushButton>("run_button"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Find<QPushButton>("pause")->isVisible(); }, 10000));
     f.prompts.prompt().answers.enqueue(PromptAnswer::No);
     QTest::mouseClick(f.Find<QPushButton>("YCLButton2"), Qt::LeftButton);
     EXPECT_TRUE(f.form->isVisible());

@@ -4,6 +4,7 @@
 #include "tests/support/temp_program_dir.h"
 #include "watermark/job/run_controller.h"
 #include "tests/watermark/scripted_job.h"
+#include "tests/watermark/start_run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,9 @@ struct RunFixture {
     }
     ScriptedPrompt& prompt() { return prompts.prompt(); }
     QString out(const QString& name) const { return dir.path() + "out/" + name; }
+    // The run button, then the queuing's answers: true when the run started
+    // (or a paused run resumed).
+    bool Start() { return StartRun(*run, request); }
 };
 
 // A question the run's end overtakes: whileOpen runs while it is open.
@@ -76,7 +80,7 @@ TEST(RunController, ActivationAndStartShowTheRunningDialog)
     EXPECT_TRUE(f.run->view().SettingsEnabled);
     EXPECT_EQ(f.run->view().ElapsedText, "00:00:00");
 
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     EXPECT_EQ(f.job->calls, QStringList({"Priority 1", "Start"}));
     EXPECT_TRUE(f.job->hasHook);
     ASSERT_EQ(f.job->tasks.size(), 3u);
@@ -95,14 +99,14 @@ TEST(RunController, OutputsNeverReplaceExistingFiles)
     RunFixture f(1);
     f.dir.write("out/clip0_(new).avi", "earlier");
     f.dir.write("out/clip0_(new_1).avi", "earlier");
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     EXPECT_EQ(f.job->tasks[0].second, f.out("clip0_(new_2).avi"));
 }
 
 TEST(RunController, ProgressGaugesTotalFormulaAndTrayHint)
 {
     RunFixture f;
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     emit f.job->progress(1, 50, 100);  // the second of three at 50 %
     const TRunView& v = f.run->view();
     EXPECT_EQ(v.Gauge, 50);
@@ -129,7 +133,7 @@ TEST(RunController, LongOutputNamesAreShortenedBelow64Characters)
     const QString deep = f.dir.path() + "out/a-rather-long-folder-name/and-another-long-one/yet-another-folder";
     QDir().mkpath(deep);
     f.request.Folder = deep;
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     emit f.job->progress(0, 10, 100);
     EXPECT_LT(f.run->view().ClipText.size(), 64 + 2);  // at most 63 + ".."
     EXPECT_TRUE(f.run->view().ClipText.startsWith("Current Clip [1/1]: "));
@@ -139,7 +143,7 @@ TEST(RunController, LongOutputNamesAreShortenedBelow64Characters)
 TEST(RunController, ElapsedAndRemainingTime)
 {
     RunFixture f;
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     f.run->Timer1Tick();
     EXPECT_EQ(f.run->view().ElapsedText, "00:00:01");
     EXPECT_EQ(f.run->view().RemainingText, "??:??:??") << "no progress yet";
@@ -153,7 +157,7 @@ TEST(RunController, ElapsedAndRemainingTime)
 TEST(RunController, PauseAndResumeFromDialogAndTrayStayConsistent)
 {
     RunFixture f;
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     f.job->calls.clear();
 
     f.run->TrayPauseClicked();  // tray: pause
@@ -162,7 +166,7 @@ TEST(RunController, PauseAndResumeFromDialogAndTrayStayConsistent)
     EXPECT_FALSE(f.run->view().PauseShown);
     EXPECT_FALSE(f.run->Timer1().isActive());
 
-    ASSERT_TRUE(f.run->RunClicked(f.request));  // dialog's run button resumes
+    ASSERT_TRUE(f.Start());  // dialog's run button resumes
     EXPECT_EQ(f.run->view().PauseCaption, "Pause");
     EXPECT_FALSE(f.run->view().RunShown);
     EXPECT_TRUE(f.run->view().PauseShown);
@@ -198,7 +202,7 @@ TEST(RunController, FinishedRunPlaysSoundPerFileAndActsOnTheChoice)
         f.choice.setIndex(c.choice);
         QSignalSpy exits(f.run.get(), &TRunController::exitProgram);
         QSignalSpy ended(f.run.get(), &TRunController::runEnded);
-        ASSERT_TRUE(f.run->RunClicked(f.request));
+        ASSERT_TRUE(f.Start());
         f.job->Finish(0);
         f.job->Finish(1);
         f.job->End(true);
@@ -229,7 +233,7 @@ TEST(RunController, StopAsksFirstAndNeverTriggersTheAfterDoneAction)
         RunFixture f;
         f.choice.setIndex(choice);
         QSignalSpy exits(f.run.get(), &TRunController::exitProgram);
-        ASSERT_TRUE(f.run->RunClicked(f.request));
+        ASSERT_TRUE(f.Start());
         f.job->Finish(0);
 
         f.prompt().answers.enqueue(PromptAnswer::No);
@@ -263,7 +267,7 @@ TEST(RunController, ClosingTheDialogAndTrayExitAskWhileRunning)
     RunFixture f;
     EXPECT_TRUE(f.run->CloseRequested()) << "nothing runs: closes without a question";
     EXPECT_TRUE(f.prompt().asked.isEmpty());
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     f.prompt().answers.enqueue(PromptAnswer::No);
     EXPECT_FALSE(f.run->CloseRequested());
     EXPECT_EQ(f.prompt().asked.last().text,
@@ -297,7 +301,7 @@ TEST(RunController, AFailedSourceIsToldRemovedAndTheOthersGoOn)
     RunFixture f;
     f.choice.setIndex(5);
     QSignalSpy restore(f.run.get(), &TRunController::restoreWindows);
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     f.job->Finish(0);
     const QString partial = f.job->OutputFileOf(1);
     f.dir.write("out/clip1_(new).avi", "half a file");
@@ -323,7 +327,7 @@ TEST(RunController, SourcesThatCannotBeQueuedAreToldAndSkipped)
 {
     RunFixture f;
     f.job->unreadable.insert(f.request.Sources[1].FileName);
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     ASSERT_EQ(f.prompt().messages().size(), 1);
     EXPECT_TRUE(f.prompt().messages()[0].startsWith("File open error: Invalid data"));
     EXPECT_EQ(f.job->tasks.size(), 2u);
@@ -335,7 +339,7 @@ TEST(RunController, SourcesThatCannotBeQueuedAreToldAndSkipped)
 
     RunFixture g(2);
     g.job->refuseOutputs = true;
-    EXPECT_FALSE(g.run->RunClicked(g.request)) << "nothing to run";
+    EXPECT_FALSE(g.Start()) << "nothing to run";
     EXPECT_EQ(g.prompt().messages().size(), 2);
     EXPECT_TRUE(g.prompt().messages()[0].startsWith("Cannot do Run, error: Cannot create the output file"));
     EXPECT_TRUE(g.job->tasks.empty());
@@ -346,7 +350,7 @@ TEST(RunController, SourcesThatCannotBeQueuedAreToldAndSkipped)
     // Once the folder takes files, the retry counts only its own failures
     // and ends with the after-done action.
     g.job->refuseOutputs = false;
-    ASSERT_TRUE(g.run->RunClicked(g.request));
+    ASSERT_TRUE(g.Start());
     EXPECT_EQ(g.run->Failures(), 0);
     g.job->Finish(0);
     g.job->Finish(1);
@@ -358,14 +362,14 @@ TEST(RunController, TheOutputFolderMustExist)
 {
     RunFixture f;
     f.request.Folder = f.dir.path() + "gone";
-    EXPECT_FALSE(f.run->RunClicked(f.request));
+    EXPECT_FALSE(f.Start());
     EXPECT_EQ(f.prompt().messages(), QStringList{"Can not find the output folder, please reselect an output folder."});
     EXPECT_TRUE(f.job->tasks.empty());
     f.request.Folder = f.dir.file("Complete.wav");  // a file is no folder
-    EXPECT_FALSE(f.run->RunClicked(f.request));
+    EXPECT_FALSE(f.Start());
     f.request.ToFolder = false;  // next to each source instead
     QDir().mkpath(f.dir.path() + "src");
-    ASSERT_TRUE(f.run->RunClicked(f.request));
+    ASSERT_TRUE(f.Start());
     EXPECT_EQ(f.job->tasks[0].second, f.dir.path() + "src/clip0_(new).avi");
 }
 
@@ -395,7 +399,7 @@ TEST(RunController, TheEndOfTheRunWaitsForAnOpenStopQuestion)
         OvertakenPrompt& prompt = *owned;
         std::unique_ptr<Prompt> previous = SetPrompt(std::move(owned));
         QSignalSpy ended(f.run.get(), &TRunController::runEnded);
-        ASSERT_TRUE(f.run->RunClicked(f.request));
+        ASSERT_TRUE(f.Start());
         prompt.whileOpen = [&] {
             f.job->Finish(0);
             f.job->End(true);
@@ -411,4 +415,33 @@ TEST(RunController, TheEndOfTheRunWaitsForAnOpenStopQuestion)
         EXPECT_EQ(TestPlatform().calls().filter("ShowInFileManager:").size(), yes ? 0 : 1) << yes;
         SetPrompt(std::move(previous));
     }
+}
+
+// The run button returns before any source is probed: the sources are
+// queued through the event loop while the settings are locked. A stop before
+// the answers came starts nothing, and the answers arriving afterwards are
+// undone rather than queued.
+TEST(RunController, QueuingDoesNotWaitAndAStopGivesItUp)
+{
+    RunFixture f;
+    QSignalSpy queued(f.run.get(), &TRunController::queueingEnded);
+    ASSERT_TRUE(f.run->RunClicked(f.request));
+    EXPECT_TRUE(f.run->Queueing());
+    EXPECT_FALSE(f.run->view().SettingsEnabled);
+    EXPECT_TRUE(f.run->RunClicked(f.request)) << "a second click while queuing";
+    EXPECT_TRUE(f.run->StopClicked()) << "nothing runs yet: no question";
+    EXPECT_TRUE(f.prompt().messages().isEmpty());
+    ASSERT_EQ(queued.count(), 1);
+    EXPECT_FALSE(queued.at(0).at(0).toBool());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.run->Queueing());
+    EXPECT_TRUE(f.job->tasks.empty());
+    EXPECT_FALSE(f.job->calls.contains("Start"));
+    EXPECT_TRUE(f.run->view().SettingsEnabled);
+
+    // Queued again from the start, the run goes.
+    f.run->Activate(3);
+    EXPECT_TRUE(f.Start());
+    EXPECT_EQ(f.job->tasks.size(), 3u);
 }

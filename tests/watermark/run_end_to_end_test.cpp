@@ -10,6 +10,7 @@
 #include "watermark/job/encoder_render_job.h"
 #include "watermark/job/render_hook.h"
 #include "watermark/job/run_controller.h"
+#include "tests/watermark/start_run.h"
 #include "watermark/layers/compositor.h"
 #include "watermark/layers/text_layer.h"
 #include "watermark/layers/layer_types.h"
@@ -150,7 +151,7 @@ struct EndToEnd : ::testing::Test {
                          });
         QSignalSpy ended(run.get(), &TRunController::runEnded);
         run->Activate(int(sources.size()));
-        if (!run->RunClicked(request))
+        if (!StartRun(*run, request))
             return {};
         if (ended.isEmpty())
             ended.wait(120000);
@@ -287,7 +288,7 @@ TEST_F(EndToEnd, PauseHoldsTheRunAndStopKeepsThePartAndDoesNothingAfter)
     QSignalSpy progress(&run->Job(), &TRenderJob::progress);
     QSignalSpy ended(run.get(), &TRunController::runEnded);
     run->Activate(2);
-    ASSERT_TRUE(run->RunClicked(request));
+    ASSERT_TRUE(StartRun(*run, request));
     ASSERT_TRUE(progress.wait(30000));
     run->PauseClicked();
     EXPECT_TRUE(run->Job().Active()) << "paused is still active";
@@ -339,7 +340,7 @@ TEST_F(EndToEnd, AFullDiskIsToldItsPartRemovedAndTheOtherSourceRendered)
     request.Hook = TRenderHook::Make(&Watermark, values, effects);
     QSignalSpy ended(run.get(), &TRunController::runEnded);
     run->Activate(2);
-    ASSERT_TRUE(run->RunClicked(request));
+    ASSERT_TRUE(StartRun(*run, request));
     if (ended.isEmpty()) {
         ASSERT_TRUE(ended.wait(60000));
     }
@@ -365,7 +366,7 @@ TEST_F(EndToEnd, AReadOnlyDestinationIsToldOnceBeforeAnythingStarts)
     request.Folder = dir.path() + "locked";
     request.Hook = TRenderHook::Make(&Watermark, values, effects);
     run->Activate(2);
-    EXPECT_FALSE(run->RunClicked(request));
+    EXPECT_FALSE(StartRun(*run, request));
     EXPECT_EQ(prompts.prompt().messages(),
               QStringList{"Can not write to the output folder, please reselect an output folder."});
     EXPECT_EQ(run->Job().TaskCount(), 0);

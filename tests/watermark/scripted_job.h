@@ -5,19 +5,37 @@
 #include "watermark/job/render_job.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <set>
 #include <vector>
 
 class ScriptedJob : public TRenderJob {
 public:
-    MediaResult<int> AddTask(const QString& file) override
+    // Answered as the engine does: later, through the event loop.
+    quint64 AddTaskAsync(const QString& file) override
     {
-        if (unreadable.count(file))
-            return {-1, Refusal("Invalid data found when processing input: " + file, file)};
-        tasks.push_back({file, QString()});
-        return {int(tasks.size()) - 1, {}};
+        const quint64 ticket = ++lastTicket;
+        MediaError error;
+        int task = -1;
+        if (unreadable.count(file)) {
+            error = Refusal("Invalid data found when processing input: " + file, file);
+        } else {
+            tasks.push_back({file, QString()});
+            task = int(tasks.size()) - 1;
+        }
+        QMetaObject::invokeMethod(this, [this, ticket, task, error] { emit taskAdded(ticket, task, error); },
+                                  Qt::QueuedConnection);
+        return ticket;
     }
-    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) override
+    quint64 SetOutputFileAsync(int task, const QString& file, const OutputOptions& options) override
+    {
+        const quint64 ticket = ++lastTicket;
+        const MediaError error = SetOutputFile(task, file, options);
+        QMetaObject::invokeMethod(this, [this, ticket, task, error] { emit outputFileSet(ticket, task, error); },
+                                  Qt::QueuedConnection);
+        return ticket;
+    }
+    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options)
     {
         if (refuseOutputs)
             return Refusal("Cannot create the output file " + file + ": Permission denied", file);
@@ -30,6 +48,8 @@ public:
     }
     MediaError RemoveTask(int task) override
     {
+        if (task < 0 || task >= int(tasks.size()))
+            return Refusal("No such task");
         tasks.erase(tasks.begin() + task);
         return {};
     }
@@ -77,6 +97,7 @@ public:
     }
     static MediaError Refusal(const QString& text, const QString& file = {}) { return MediaError{text, file, -1, {}}; }
 
+    quint64 lastTicket = 0;
     std::set<QString> unreadable;
     bool refuseOutputs = false;
     std::vector<std::pair<QString, QString>> tasks;

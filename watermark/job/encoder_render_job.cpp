@@ -4,16 +4,18 @@ TEncoderRenderJob::TEncoderRenderJob(QObject* parent) : TRenderJob(parent)
 {
     connect(&job_, &EncoderJob::progress, this, &TRenderJob::progress);
     connect(&job_, &EncoderJob::termination, this, &TRenderJob::termination);
+    connect(&job_, &EncoderJob::taskAdded, this, &TRenderJob::taskAdded);
+    connect(&job_, &EncoderJob::outputFileSet, this, &TRenderJob::outputFileSet);
 }
 
-MediaResult<int> TEncoderRenderJob::AddTask(const QString& sourceFile)
+quint64 TEncoderRenderJob::AddTaskAsync(const QString& sourceFile)
 {
-    return job_.AddTask(sourceFile);
+    return job_.AddTaskAsync(sourceFile);
 }
 
-MediaError TEncoderRenderJob::SetOutputFile(int task, const QString& file, const OutputOptions& options)
+quint64 TEncoderRenderJob::SetOutputFileAsync(int task, const QString& file, const OutputOptions& options)
 {
-    return job_.SetOutputFile(task, file, options);
+    return job_.SetOutputFileAsync(task, file, options);
 }
 
 MediaError TEncoderRenderJob::RemoveTask(int task)

@@ -10,8 +10,8 @@ class TEncoderRenderJob : public TRenderJob {
 public:
     explicit TEncoderRenderJob(QObject* parent = nullptr);
 
-    MediaResult<int> AddTask(const QString& sourceFile) override;
-    MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) override;
+    quint64 AddTaskAsync(const QString& sourceFile) override;
+    quint64 SetOutputFileAsync(int task, const QString& file, const OutputOptions& options) override;
     MediaError RemoveTask(int task) override;
     MediaError ClearTasks() override;
     int TaskCount() const override;

@@ -19,10 +19,15 @@ public:
     // As EncoderJob: what can fail returns the engine's error record, whose
     // message is the text the run shows.
     //
-    // A task reading the source; its index, or the error.
-    virtual MediaResult<int> AddTask(const QString& sourceFile) = 0;
-    // The task's output (the file is never replaced).
-    virtual MediaError SetOutputFile(int task, const QString& file, const OutputOptions& options) = 0;
+    // Queuing never waits on a file system or an encoder: each call returns
+    // a ticket at once and its answer arrives later on the interface thread.
+    //
+    // A task reading the source: taskAdded(ticket, task, error) with the new
+    // task's index (tasks are appended as answers arrive), or -1 and why.
+    virtual quint64 AddTaskAsync(const QString& sourceFile) = 0;
+    // The task's output, checked against the encoders and created (the file
+    // is never replaced): outputFileSet(ticket, task, error).
+    virtual quint64 SetOutputFileAsync(int task, const QString& file, const OutputOptions& options) = 0;
     virtual MediaError RemoveTask(int task) = 0;
     virtual MediaError ClearTasks() = 0;
     virtual int TaskCount() const = 0;
@@ -42,6 +47,8 @@ public:
     virtual void SetFrameHook(EncoderJob::FrameHook hook) = 0;
 
 signals:
+    void taskAdded(quint64 ticket, int task, const MediaError& error);
+    void outputFileSet(quint64 ticket, int task, const MediaError& error);
     void progress(int task, qint64 position, qint64 total);
     // task -1: every task has ended (finished false when stopped); error:
     // why the task failed (empty when it did not).

@@ -55,6 +55,8 @@ TRunController::TRunController(std::unique_ptr<TRenderJob> job, AfterDoneIndexFn
     connect(&timer1_, &QTimer::timeout, this, &TRunController::Timer1Tick);
     connect(job_.get(), &TRenderJob::progress, this, &TRunController::OnProgress);
     connect(job_.get(), &TRenderJob::termination, this, &TRunController::OnTermination);
+    connect(job_.get(), &TRenderJob::taskAdded, this, &TRunController::OnTaskAdded);
+    connect(job_.get(), &TRenderJob::outputFileSet, this, &TRunController::OnOutputFileSet);
 }
 
 TRunController::~TRunController()
@@ -123,6 +125,8 @@ bool TRunController::RunClicked(const TRunRequest& request)
     if (!CheckFolder(request))
         return false;
 
+    if (queueing_)
+        return true;  // the sources are being queued already
     request_ = request;
     const int n = int(request.Sources.size());
     if (int(states_.size()) != n)
@@ -133,50 +137,115 @@ bool TRunController::RunClicked(const TRunRequest& request)
     std::fill(states_.begin(), states_.end(), TSourceState::Waiting);
     job_->ClearTasks();
     taskSource_.clear();
-    for (int i = 0; i < n; ++i) {
-        const TSourceFields& source = request.Sources[size_t(i)];
-        OutputOptions options = BuildOutputOptions(request.Choices, source);
-        const QString name = OutputFileName(source.FileName, request.ToFolder, request.Folder, options.extension);
-        const MediaResult<int> added = job_->AddTask(source.FileName);
-        const int task = added.value;
-        if (!added.Ok()) {
-            ++failures_;
-            failedFiles_ << source.FileName;
-            states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("File open error: ") + added.error.message);
-        } else if (const MediaError error = job_->SetOutputFile(task, name, options); error.IsError()) {
-            job_->RemoveTask(task);
-            ++failures_;
-            failedFiles_ << source.FileName;
-            states_[size_t(i)] = TSourceState::Failed;
-            ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
-        } else {
-            taskSource_.push_back(i);
-            states_[size_t(i)] = TSourceState::Queued;
-        }
-        view_.Gauge = i * (100 / std::max(1, n));
-        emit changed();
+    // The sources are probed and their outputs checked one after another
+    // off the interface thread; the run starts when the last has answered.
+    queueing_ = true;
+    view_.SettingsEnabled = false;
+    QueueSource(0);
+    return true;
+}
+
+void TRunController::QueueSource(int index)
+{
+    queueIndex_ = index;
+    const int n = int(request_.Sources.size());
+    view_.Gauge = index * (100 / std::max(1, n));
+    emit changed();
+    if (index >= n) {
+        StartQueued();
+        return;
     }
+    const TSourceFields& source = request_.Sources[size_t(index)];
+    queueOptions_ = BuildOutputOptions(request_.Choices, source);
+    queueName_ = OutputFileName(source.FileName, request_.ToFolder, request_.Folder, queueOptions_.extension);
+    ticket_ = job_->AddTaskAsync(source.FileName);
+}
+
+void TRunController::QueueFailed(const QString& text)
+{
+    ++failures_;
+    failedFiles_ << request_.Sources[size_t(queueIndex_)].FileName;
+    states_[size_t(queueIndex_)] = TSourceState::Failed;
+    ShowTips(nullptr, text);
+}
+
+void TRunController::OnTaskAdded(quint64 ticket, int task, const MediaError& error)
+{
+    if (!queueing_ || ticket != ticket_) {
+        // An answer for a queuing given up: its task goes again.
+        if (task >= 0 && !job_->Active())
+            job_->RemoveTask(task);
+        return;
+    }
+    if (error.IsError()) {
+        QueueFailed(QStringLiteral("File open error: ") + error.message);
+        if (queueing_)
+            QueueSource(queueIndex_ + 1);
+        return;
+    }
+    ticket_ = job_->SetOutputFileAsync(task, queueName_, queueOptions_);
+}
+
+void TRunController::OnOutputFileSet(quint64 ticket, int task, const MediaError& error)
+{
+    if (!queueing_ || ticket != ticket_) {
+        if (task >= 0 && !job_->Active())
+            job_->RemoveTask(task);
+        return;
+    }
+    if (error.IsError()) {
+        job_->RemoveTask(task);
+        QueueFailed(QStringLiteral("Cannot do Run, error: ") + error.message);
+    } else {
+        taskSource_.push_back(queueIndex_);
+        states_[size_t(queueIndex_)] = TSourceState::Queued;
+    }
+    if (queueing_)
+        QueueSource(queueIndex_ + 1);
+}
+
+void TRunController::AbandonQueueing()
+{
+    if (!queueing_)
+        return;
+    // Answers still on their way are told apart by their ticket and undone
+    // as they arrive.
+    queueing_ = false;
+    ticket_ = 0;
+    job_->ClearTasks();
+    taskSource_.clear();
+    view_.Gauge = 0;
+    view_.SettingsEnabled = true;
+    emit changed();
+    emit queueingEnded(false);
+}
+
+void TRunController::StartQueued()
+{
+    queueing_ = false;
+    ticket_ = 0;
     view_.Gauge = 0;
     lastOutputFile_.clear();
     if (job_->TaskCount() == 0) {
         // Nothing could be queued: every source has been reported already.
+        view_.SettingsEnabled = true;
         emit changed();
-        return false;
+        emit queueingEnded(false);
+        return;
     }
-    view_.SettingsEnabled = false;
-    job_->SetThreadPriority(request.ThreadMode);
-    job_->SetFrameHook(request.Hook);
+    job_->SetThreadPriority(request_.ThreadMode);
+    job_->SetFrameHook(request_.Hook);
     if (const MediaError error = job_->Start(); error.IsError()) {
         view_.SettingsEnabled = true;
         emit changed();
         ShowTips(nullptr, QStringLiteral("Cannot do Run, error: ") + error.message);
-        return false;
+        emit queueingEnded(false);
+        return;
     }
     running_ = true;
     view_.BackEnabled = true;
     ShowRunning();
-    return true;
+    emit queueingEnded(true);
 }
 
 void TRunController::ShowRunning()
@@ -218,6 +287,7 @@ void TRunController::TrayPauseClicked()
 
 bool TRunController::StopClicked()
 {
+    AbandonQueueing();
     if (job_->Active() && !AskStop(kStopQuestion))
         return false;
     stoppedByUser_ = true;
@@ -229,6 +299,7 @@ bool TRunController::StopClicked()
 
 bool TRunController::CloseRequested()
 {
+    AbandonQueueing();
     // Asked whenever the job still runs, also after an error: closing the
     // dialog must not leave a render going on unseen.
     if (job_->Active()) {
@@ -244,6 +315,7 @@ bool TRunController::CloseRequested()
 
 bool TRunController::TrayExit()
 {
+    AbandonQueueing();
     if (job_->Active()) {
         // A run paused before the question stays paused when it goes on.
         const bool wasPaused = view_.PauseCaption == QLatin1String("Resume");

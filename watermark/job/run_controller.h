@@ -88,9 +88,13 @@ public:
 
     // Dialog activation (once per showing).
     void Activate(int sourceCount);
-    // run_button: starts the run, or resumes a paused one. False when the
-    // run did not start (folder missing, nothing could be queued).
+    // run_button: starts queuing the sources (each probed and its output
+    // checked off the interface thread; the run starts when the last has
+    // answered, and queueingEnded tells how it went), or resumes a paused
+    // run. False when nothing was begun (the output folder is missing or
+    // takes no files). A click while queuing does nothing.
     bool RunClicked(const TRunRequest& request);
+    bool Queueing() const { return queueing_; }
     void PauseClicked();
     // The tray's Pause1 ("Pause" / "Resume").
     void TrayPauseClicked();
@@ -117,6 +121,9 @@ signals:
     void runEnded();
     // After-done "Exit": the main window closes through its close timer.
     void exitProgram();
+    // Queuing after RunClicked is over: started, or not (nothing could be
+    // queued, the job refused to start, or a stop or close gave it up).
+    void queueingEnded(bool started);
 
 private:
     void OnProgress(int task, qint64 position, qint64 total);
@@ -128,6 +135,12 @@ private:
     // The stop questions (Yes / No, caption "Warning"); true for Yes.
     bool AskStop(const char* text);
     void HandlePending();
+    void QueueSource(int index);
+    void QueueFailed(const QString& text);
+    void OnTaskAdded(quint64 ticket, int task, const MediaError& error);
+    void OnOutputFileSet(quint64 ticket, int task, const MediaError& error);
+    void AbandonQueueing();
+    void StartQueued();
 
     std::unique_ptr<TRenderJob> job_;
     AfterDoneIndexFn afterDone_;
@@ -143,6 +156,14 @@ private:
     bool stoppedByUser_ = false;
     bool userStop_ = false;  // stopped by the user rather than by an error
     bool running_ = false;
+    // Queuing: the source asked about, the ticket of the answer awaited
+    // (answers with another ticket belong to a queuing given up), and the
+    // source's output.
+    bool queueing_ = false;
+    int queueIndex_ = 0;
+    quint64 ticket_ = 0;
+    OutputOptions queueOptions_;
+    QString queueName_;
     // Termination events that arrived while an error box or a stop question
     // was open, handled once it closes, so the end of the run never runs
     // inside the box.

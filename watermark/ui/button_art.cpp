@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +161,34 @@ QImage ButtonPicture(TButtonGlyph glyph, QSize size, const QString& caption, boo
             glyphBox.setTop(glyphBox.top() + 2);
         }
         DrawGlyph(p, glyph, glyphBox, face.ink);
+    }
+    return strip;
+}
+
+QImage ChoiceButtonPicture(QSize size, const QString& caption)
+{
+    const int w = size.width(), h = size.height();
+    QImage strip(4 * w, h, QImage::Format_ARGB32_Premultiplied);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::clamp(h / 4, 9, 11));
+    p.setFont(f);
+    for (int state = 0; state < 4; ++state) {
+        // The chosen one (disabled) shows the pressed accent face.
+        const Face face = state == 3 ? FaceFor(2, true) : FaceFor(state, false);
+        const QRectF cell(state * w + 0.5, 0.5, w - 1.0, h - 1.0);
+        QLinearGradient g(cell.topLeft(), cell.bottomLeft());
+        g.setColorAt(0, face.top);
+        g.setColorAt(1, face.bottom);
+        p.setPen(QPen(state == 3 ? QColor(150, 200, 255) : face.border, 1));
+        p.setBrush(g);
+        p.drawRoundedRect(cell, 5, 5);
+        p.setPen(state == 3 ? QColor(Qt::white) : face.ink);
+        const qreal shift = state == 2 ? 1.0 : 0.0;
+        p.drawText(cell.translated(shift, shift), Qt::AlignCenter, caption);
     }
     return strip;
 }

@@ -17,3 +17,8 @@ enum class TButtonGlyph {
 
 // A strip of 4 × size.width() by size.height().
 QImage ButtonPicture(TButtonGlyph glyph, QSize size, const QString& caption = QString(), bool accent = false);
+
+// A strip of four caption-only faces for a choice among buttons: the
+// disabled state, which marks the chosen button, is drawn in the accent
+// colour rather than greyed.
+QImage ChoiceButtonPicture(QSize size, const QString& caption);

@@ -14,6 +14,7 @@
 #include "watermark/job/update_schedule.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
+#include "watermark/ui/effect_form.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
 #include "watermark/ui/media_preview_player.h"
@@ -95,6 +96,8 @@ TForm1::~TForm1()
     doc_.Closing = true;
     delete run_; // stops a render still going before what it refers to goes
     run_ = nullptr;
+    delete effectForm_; // its player refers to the document
+    effectForm_ = nullptr;
     if (auto* media = dynamic_cast<TMediaPreviewPlayer*>(player_.get()))
         media->Detach();
     player_->disconnect(preview_.get());
@@ -258,9 +261,19 @@ void TForm1::AddLayerClick(int kind)
     editor.ExecOver(this, [this] { preview_->Stop(); });
 }
 
+Teffect_form& TForm1::EffectForm()
+{
+    if (!effectForm_) {
+        effectForm_ = new Teffect_form(doc_, EffectContext(), this);
+        effectForm_->OpenOverlayClip();
+    }
+    return *effectForm_;
+}
+
 void TForm1::EffectClick()
 {
-    NotYet(this, QStringLiteral("The effect dialog"));
+    preview_->Stop();
+    EffectForm().ExecCentred();
 }
 
 void TForm1::OptionClick()

@@ -27,6 +27,7 @@ class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
 class TYCLButton;
+class Teffect_form;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -45,6 +46,9 @@ public:
     AfterDoneChoice& AfterDone() { return afterDone_; }
     TRunLauncher& Runs() { return *run_; }
     TSourceListPanel& ListPanel() { return *listPanel_; }
+    // The effect dialog, made (and its overlay clip opened) on first use;
+    // the program makes it at start.
+    Teffect_form& EffectForm();
 
     // The commands of the buttons and menus.
     void AddFilesClick();
@@ -89,6 +93,7 @@ private:
     TMainMenus* menus_ = nullptr;
     TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;
+    Teffect_form* effectForm_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
     bool shown_ = false;
