@@ -3,7 +3,6 @@
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
 #include "services/after_done.h"
-#include "services/ini_file.h"
 #include "services/log.h"
 #include "services/path_text.h"
 #include "services/platform.h"
@@ -27,20 +26,6 @@ struct TConvertRun::HookState {
     std::vector<int> taskTags;
     std::map<int, TEffectBlock> blocks;
 };
-
-TRunSettings ReadRunSettings(IniFile& setup, const QString& programFolder)
-{
-    const QString section = QStringLiteral("Setup");
-    TRunSettings settings;
-    settings.Build.ClipAccuracy = setup.ReadBool(section, QStringLiteral("ClipMode"), true);
-    settings.Build.ProgramFolder = programFolder;
-    settings.ThreadMode = setup.ReadInteger(section, QStringLiteral("ThreadMode"), 3);
-    settings.SoundOn = setup.ReadBool(section, QStringLiteral("Sound"), true);
-    settings.SoundFile =
-        setup.ReadString(section, QStringLiteral("SoundFile"), programFolder + QStringLiteral("Complete.wav"));
-    settings.OverlayClip = programFolder + QStringLiteral("data/oldfilm.dat");
-    return settings;
-}
 
 QString TConvertRun::NoOutputMessage()
 {

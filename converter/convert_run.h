@@ -29,7 +29,6 @@
 #include <memory>
 #include <vector>
 
-class IniFile;
 class Platform;
 class QWidget;
 
@@ -52,7 +51,8 @@ struct TConvertView {
     QString TrayHint = QStringLiteral("Converting...");
 };
 
-// The preferences and places a run reads.
+// The preferences and places a run reads (TPreferencesPresenter::RunSettings
+// fills it; the output folder is the main window's).
 struct TRunSettings {
     TBuildSettings Build;  // clip mode, output folder, program folder
     int ThreadMode = 3;    // "ThreadMode": 0 "Idle" … 5 "Highest"
@@ -61,12 +61,6 @@ struct TRunSettings {
     int AfterDone = 0;     // the "After Done" choice, 0 … 5
     QString OverlayClip;   // "data/oldfilm.dat" beside the program
 };
-
-// The run's preferences from "Setup.ini" section "Setup" ("ClipMode",
-// "ThreadMode", "Sound", "SoundFile") and the files beside the program in
-// programFolder; the output folder and the after-done choice are the main
-// window's.
-TRunSettings ReadRunSettings(IniFile& setup, const QString& programFolder);
 
 class TConvertRun : public QObject {
     Q_OBJECT

@@ -1,8 +1,5 @@
 #include "converter/quorvane_preview_presenter.h"
 
-#include "services/ini_file.h"
-#include "services/path_text.h"
-#include "services/program_dir.h"
 #include "services/rounding.h"
 #include "services/time_text.h"
 
@@ -12,18 +9,7 @@
 
 namespace {
 
-const QString kSetup = QStringLiteral("Setup");
 const QString kZero = QStringLiteral("00:00:00.000");
-
-IniFile SetupFile()
-{
-    return IniFile(ProgramDir() + QStringLiteral("Setup.ini"));
-}
-
-QString DefaultSnapshotFolder()
-{
-    return ProgramDir() + QStringLiteral("Snapshot");
-}
 
 }  // namespace
 
@@ -40,8 +26,9 @@ const QList<TSnapshotFormat>& SnapshotFormats()
     return formats;
 }
 
-TQuorvanePreviewPresenter::TQuorvanePreviewPresenter(QuorvaneDocument& doc, TPreviewPlayer& player, QObject* parent)
-    : QObject(parent), doc_(doc), player_(player)
+TQuorvanePreviewPresenter::TQuorvanePreviewPresenter(QuorvaneDocument& doc, TPreviewPlayer& player,
+                                                     TSnapshotSettings& snapshots, QObject* parent)
+    : QObject(parent), doc_(doc), player_(player), snapshots_(snapshots)
 {
     connect(&player_, &TPreviewPlayer::FileOpened, this, &TQuorvanePreviewPresenter::OnFileOpened);
     connect(&player_, &TPreviewPlayer::PositionChanged, this, &TQuorvanePreviewPresenter::OnPosition);
@@ -257,41 +244,15 @@ void TQuorvanePreviewPresenter::Return()
     OnState(PlayerState::Stop);
 }
 
-QString TQuorvanePreviewPresenter::SnapshotFolder() const
-{
-    return IncludeTrailingSlash(SetupFile().ReadString(kSetup, QStringLiteral("Snapshot"), DefaultSnapshotFolder()));
-}
-
-QString TQuorvanePreviewPresenter::MakeSnapshotFolder() const
-{
-    const QString folder = SnapshotFolder();
-    // The default folder beside the program is ours to make; a folder the
-    // user chose and that went away is reported.
-    if (QDir::cleanPath(folder) == QDir::cleanPath(DefaultSnapshotFolder()) && !QFileInfo::exists(folder))
-        QDir().mkpath(folder);
-    return folder;
-}
-
-int TQuorvanePreviewPresenter::SnapshotFormat() const
-{
-    const int format = SetupFile().ReadInteger(kSetup, QStringLiteral("Snapshot_format"), 0);
-    return format >= 0 && format < SnapshotFormats().size() ? format : 0;
-}
-
-int TQuorvanePreviewPresenter::SnapshotCounter() const
-{
-    return std::max(0, SetupFile().ReadInteger(kSetup, QStringLiteral("Snapshot_count"), 0));
-}
-
 bool TQuorvanePreviewPresenter::Snapshot()
 {
     const QImage picture = player_.CurrentPicture();
     if (picture.isNull() || picture.width() == 0)
         return false;
-    const TSnapshotFormat& format = SnapshotFormats().at(SnapshotFormat());
-    const QString folder = MakeSnapshotFolder();
+    const TSnapshotFormat& format = SnapshotFormats().value(snapshots_.SnapshotFormat(), SnapshotFormats().front());
+    const QString folder = snapshots_.MakeSnapshotFolder();
     const QString name = QFileInfo(player_.FileName()).completeBaseName();
-    int number = SnapshotCounter() + 1;
+    int number = snapshots_.SnapshotCounter() + 1;
     // An existing picture of that number is never replaced.
     while (QFileInfo::exists(folder + name + QLatin1Char('_') + QString::number(number) + format.Extension))
         ++number;
@@ -302,10 +263,7 @@ bool TQuorvanePreviewPresenter::Snapshot()
         emit warning(QStringLiteral("Can not found specified folder, picture has not been saved."));
         return false;
     }
-    IniFile setup = SetupFile();
-    if (!setup.WriteInteger(kSetup, QStringLiteral("Snapshot_count"), number))
-        emit tips(setup.lastError());
-    emit snapshotCounterChanged(number);
+    snapshots_.SetSnapshotCounter(number);
     emit snapshotSaved(path);
     return true;
 }

@@ -4,15 +4,16 @@
 // closes the player), plays, pauses and stops, keeps the state table of the
 // buttons, the position slider (0 … 270) with its progress strip, the time
 // labels, the volume (0 … 128) and mute, and takes snapshots named after
-// the open file and the counter "Snapshot_count" of "Setup.ini" in the
-// folder "Snapshot" and the format "Snapshot_format".
+// the open file and the preferences' counter, in their snapshot folder and
+// format (TSnapshotSettings).
 //
 // While the clip dialog borrows the player (Lend), the player's events are
 // the dialog's and leave this view alone.
 //
-// Owns nothing; uses the document (queue, PreviewFile) and the player, which
-// outlive it. Thread: interface thread.
+// Owns nothing; uses the document (queue, PreviewFile), the player and the
+// snapshot settings, which outlive it. Thread: interface thread.
 #include "converter/quorvane_document.h"
+#include "converter/snapshot_settings.h"
 #include "media/image_writer.h"
 #include "media/preview_player.h"
 
@@ -52,7 +53,8 @@ public:
     static constexpr int SliderMaximum = 270;
     static constexpr int VolumeMaximum = 128;
 
-    TQuorvanePreviewPresenter(QuorvaneDocument& doc, TPreviewPlayer& player, QObject* parent = nullptr);
+    TQuorvanePreviewPresenter(QuorvaneDocument& doc, TPreviewPlayer& player, TSnapshotSettings& snapshots,
+                              QObject* parent = nullptr);
 
     const TQuorvanePreviewView& View() const { return view_; }
     int64_t PreviewLength() const { return previewLength_; }
@@ -86,14 +88,7 @@ public:
     void Return();
     bool Lent() const { return lent_; }
 
-    // Snapshot settings, read from "Setup.ini" each time (the preferences
-    // may have changed them). The folder has a trailing "/".
-    QString SnapshotFolder() const;
-    // The folder, made first when it is the default one beside the program
-    // and missing (a folder the user chose is never made).
-    QString MakeSnapshotFolder() const;
-    int SnapshotFormat() const;  // index into SnapshotFormats()
-    int SnapshotCounter() const;
+    TSnapshotSettings& SnapshotSettings() const { return snapshots_; }
     // Saves the current picture as folder + name_(counter + 1) + extension,
     // passing over numbers whose file exists; the counter then becomes the
     // number used. An empty picture does nothing (false). Any failure warns
@@ -106,8 +101,6 @@ signals:
     void tips(const QString& text);
     void warning(const QString& text);
     void snapshotSaved(const QString& path);
-    // The counter the preferences' "Statistics" box shows changed.
-    void snapshotCounterChanged(int counter);
 
 private:
     void OnFileOpened(qint64 duration);
@@ -119,6 +112,7 @@ private:
 
     QuorvaneDocument& doc_;
     TPreviewPlayer& player_;
+    TSnapshotSettings& snapshots_;
     TQuorvanePreviewView view_;
     int64_t previewLength_ = 0;
     bool seeking_ = false;

@@ -26,8 +26,4 @@ void WireHelpCommands(MainMenus& m, IniFile& setup, QWidget* window)
     link(m.HomePage, "HomePage", QStringLiteral("https://quorvane.example.org/"));
     link(m.ProductPage, "ProductPage", QStringLiteral("https://quorvane.example.org/converter/"));
     link(m.Email, "Email", QStringLiteral("mailto:support@quorvane.example.org"));
-    QObject::connect(m.About, &QAction::triggered, window, [window] {
-        CurrentPrompt().Message(window, QStringLiteral("Quorvane\nConverts video and audio files with profiles."),
-                                QStringLiteral("About"), PromptButtons::Ok, PromptIcon::Information);
-    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // WireHelpCommands: the "Help" menu of quorvane's main window: the help
 // pages beside the program, the vendor's web pages and support address (all
-// three addresses are "Setup.ini" settings) and "About".
+// three addresses are "Setup.ini" settings); "About" is ServiceDialogs'.
 //
 // The menus and the settings file belong to the main window and outlive the
 // connections. Thread: interface thread.

@@ -2,6 +2,7 @@
 
 #include "converter/convert_run.h"
 #include "converter/merge_presenter.h"
+#include "converter/preferences_presenter.h"
 #include "converter/profile_menu_model.h"
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
@@ -16,6 +17,7 @@
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/quorvane_preview_panel.h"
 #include "converter/ui/queue_view.h"
+#include "converter/ui/service_dialogs.h"
 #include "converter/ui/settings_lists_widget.h"
 #include "media/media_decoder.h"
 #include "services/log.h"
@@ -64,6 +66,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     }
     presenter_ = new QueuePresenter(doc_, *prober, ProgramDir() + QStringLiteral("Setup.ini"),
                                     ProgramDir() + QStringLiteral("User.ini"), this);
+    preferences_ = new TPreferencesPresenter(ProgramDir(), afterDone_, this);
     run_ = new TConvertRun(doc_, CurrentPlatform(), this);
     connect(this, &TForm_Main::runRequested, this, &TForm_Main::Run);
     merge_ = std::make_unique<TMergePresenter>(doc_);
@@ -83,7 +86,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    previewPanel_ = new QuorvanePreviewPanel(doc_, *presenter_, nullptr, central);
+    previewPanel_ = new QuorvanePreviewPanel(doc_, *presenter_, *preferences_, nullptr, central);
     top->addWidget(previewPanel_, 0, Qt::AlignTop);
     // The preview stands at the top left, the queue beside it and the
     // selected entry's settings below the queue.
@@ -106,6 +109,9 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
 
     WireMenus();
     WireQueue();
+    serviceDialogs_ = new ServiceDialogs(this, *menus_, *presenter_, *preferences_, afterDone_);
+    connect(this, &TForm_Main::preferencesRequested, serviceDialogs_, &ServiceDialogs::ShowPreferences);
+    connect(this, &TForm_Main::informationRequested, serviceDialogs_, &ServiceDialogs::ShowInformation);
     resize(1080, 720);
     UpdateCommands();
 }
@@ -355,10 +361,8 @@ void TForm_Main::RequestRun()
 
 void TForm_Main::Run()
 {
-    TRunSettings settings = ReadRunSettings(presenter_->setup(), ProgramDir());
+    TRunSettings settings = preferences_->RunSettings();
     settings.Build.OutputFolder = outputPanel_->OutputDir();
-    if (QAction* chosen = menus_->AfterDone->checkedAction())
-        settings.AfterDone = chosen->data().toInt();
     if (!run_->Run(settings))
         return;
     outputPanel_->RUN_Button->setEnabled(false);

@@ -11,6 +11,7 @@
 #include "converter/profile_settings_presenter.h"
 #include "converter/queue_presenter.h"
 #include "converter/quorvane_document.h"
+#include "services/after_done_choice.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -25,6 +26,8 @@ class QueuePanel;
 class QuorvanePreviewPanel;
 class QueueProber;
 class QMetaMethod;
+class ServiceDialogs;
+class TPreferencesPresenter;
 
 class TForm_Main : public QMainWindow {
     Q_OBJECT
@@ -45,6 +48,11 @@ public:
     OutputPanel& outputPanel() { return *outputPanel_; }
     QuorvanePreviewPanel& previewPanel() { return *previewPanel_; }
     EditDialogs& editDialogs() { return *editDialogs_; }
+    // The preferences' values (what the run and the snapshots use) and the
+    // "After Done" choice the menu and the preferences share.
+    TPreferencesPresenter& preferences() { return *preferences_; }
+    AfterDoneChoice& afterDone() { return afterDone_; }
+    ServiceDialogs& serviceDialogs() { return *serviceDialogs_; }
 
     // Commands (menus, buttons, pop-up).
     void AddFiles();
@@ -98,6 +106,9 @@ private:
     void RequestRun();
 
     QuorvaneDocument doc_;
+    AfterDoneChoice afterDone_{0};
+    TPreferencesPresenter* preferences_;
+    ServiceDialogs* serviceDialogs_;
     std::unique_ptr<QueueProber> ownProber_;
     QueuePresenter* presenter_;
     MainMenus* menus_;

@@ -53,7 +53,8 @@ QIcon CameraIcon()
 
 }  // namespace
 
-QuorvanePreviewPanel::QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter& queue, TPreviewPlayer* player,
+QuorvanePreviewPanel::QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter& queue, TSnapshotSettings& snapshots,
+                                           TPreviewPlayer* player,
                                            QWidget* parent)
     : QWidget(parent)
 {
@@ -135,7 +136,7 @@ QuorvanePreviewPanel::QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter
         player = mediaPlayer_;
     }
     player_ = player;
-    presenter_ = new TQuorvanePreviewPresenter(doc, *player_, this);
+    presenter_ = new TQuorvanePreviewPresenter(doc, *player_, snapshots, this);
     TQuorvanePreviewPresenter* p = presenter_;
 
     connect(&queue, &QueuePresenter::entrySelected, p, &TQuorvanePreviewPresenter::SelectEntry);
@@ -161,7 +162,7 @@ QuorvanePreviewPanel::QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter
     connect(stop_, &QToolButton::clicked, p, &TQuorvanePreviewPresenter::Stop);
     connect(snapshot_, &QToolButton::clicked, p, [p] { p->Snapshot(); });
     connect(folder_, &QToolButton::clicked, this, [this] {
-        const QString folder = presenter_->MakeSnapshotFolder();
+        const QString folder = presenter_->SnapshotSettings().MakeSnapshotFolder();
         if (!QFileInfo(folder).isDir())
             ShowTips(window(), QStringLiteral("The snapshot folder %1 does not exist.").arg(folder));
         else

@@ -26,8 +26,9 @@ class QuorvanePreviewPanel : public QWidget {
     Q_OBJECT
 public:
     // player: the engine's when null (tests give a fake one).
-    QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter& queue, TPreviewPlayer* player = nullptr,
-                         QWidget* parent = nullptr);
+    // snapshots: where snapshots take their folder, format and counter.
+    QuorvanePreviewPanel(QuorvaneDocument& doc, QueuePresenter& queue, TSnapshotSettings& snapshots,
+                         TPreviewPlayer* player = nullptr, QWidget* parent = nullptr);
     ~QuorvanePreviewPanel() override;
 
     TQuorvanePreviewPresenter& Presenter() { return *presenter_; }

@@ -2,11 +2,13 @@
 // to "Clip" and given back, a marker dragged and a time typed, "Crop" with
 // its own decoder, the "Preview" switch and a typed edge, and the queue's
 // rows after OK.
+#include "converter/preferences_presenter.h"
 #include "converter/queue_presenter.h"
 #include "converter/ui/clip_form.h"
 #include "converter/ui/crop_form.h"
 #include "converter/ui/edit_dialogs.h"
 #include "converter/ui/quorvane_preview_panel.h"
+#include "services/after_done_choice.h"
 #include "tests/converter/fake_prober.h"
 #include "tests/support/fake_preview_player.h"
 #include "tests/support/temp_program_dir.h"
@@ -31,7 +33,9 @@ struct EditDialogsTest : ::testing::Test {
     FakeProber prober;
     QueuePresenter queue{doc, prober, dir.file("Setup.ini"), dir.file("User.ini")};
     FakePreviewPlayer player;
-    QuorvanePreviewPanel panel{doc, queue, &player};
+    AfterDoneChoice afterDone{0};
+    TPreferencesPresenter preferences{dir.path(), afterDone};
+    QuorvanePreviewPanel panel{doc, queue, preferences, &player};
     EditDialogs dialogs{doc, queue, panel, &panel};
 
     QModelIndex Add(const QString& path, int64_t duration)

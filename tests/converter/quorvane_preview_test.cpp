@@ -1,7 +1,9 @@
 // quorvane's preview without widgets: the selection and the player, the
-// state table, the slider's drag and seek, and snapshots with the counter
-// of "Setup.ini".
+// state table, the slider's drag and seek, and snapshots with the
+// preferences' folder, format and counter (kept in "Setup.ini").
+#include "converter/preferences_presenter.h"
 #include "converter/quorvane_preview_presenter.h"
+#include "services/after_done_choice.h"
 #include "services/ini_file.h"
 #include "tests/support/fake_preview_player.h"
 #include "tests/support/temp_program_dir.h"
@@ -18,7 +20,9 @@ struct QuorvanePreviewTest : ::testing::Test {
     TempProgramDir program;
     QuorvaneDocument doc;
     FakePreviewPlayer player;
-    TQuorvanePreviewPresenter preview{doc, player};
+    AfterDoneChoice afterDone{0};
+    TPreferencesPresenter preferences{program.path(), afterDone};
+    TQuorvanePreviewPresenter preview{doc, player, preferences};
     QStringList warnings;
 
     void SetUp() override
@@ -180,13 +184,12 @@ TEST_F(QuorvanePreviewTest, ASnapshotOfClipAviWithCounterFourAsPngIsClip5)
 {
     const QString folder = program.path() + QStringLiteral("shots");
     ASSERT_TRUE(QDir().mkpath(folder));
-    IniFile setup = Setup();
-    ASSERT_TRUE(setup.WriteString("Setup", "Snapshot", folder));
-    ASSERT_TRUE(setup.WriteInteger("Setup", "Snapshot_count", 4));
-    ASSERT_TRUE(setup.WriteInteger("Setup", "Snapshot_format", 5));
+    preferences.SetSnapshotFolderPath(folder);
+    preferences.SetSnapshotCounter(4);
+    preferences.SetSnapshotFormat(5);
     preview.SelectEntry(Add(QStringLiteral("/videos/clip.avi"), 60000000));
     preview.Play();
-    QSignalSpy counted(&preview, &TQuorvanePreviewPresenter::snapshotCounterChanged);
+    QSignalSpy counted(&preferences, &TPreferencesPresenter::snapshotCounterChanged);
 
     ASSERT_TRUE(preview.Snapshot());
     const QString first = folder + QStringLiteral("/clip_5.PNG");
@@ -199,7 +202,7 @@ TEST_F(QuorvanePreviewTest, ASnapshotOfClipAviWithCounterFourAsPngIsClip5)
 
     // A picture already there under the next number is passed over, never
     // replaced; JPEG is the first format of the list.
-    ASSERT_TRUE(Setup().WriteInteger("Setup", "Snapshot_format", 0));
+    preferences.SetSnapshotFormat(0);
     QFile taken(folder + QStringLiteral("/clip_6.JPG"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("mine");
@@ -219,8 +222,8 @@ TEST_F(QuorvanePreviewTest, ASnapshotOfClipAviWithCounterFourAsPngIsClip5)
 TEST_F(QuorvanePreviewTest, AMissingSnapshotFolderWarnsAndSavesNothing)
 {
     const QString folder = program.path() + QStringLiteral("gone");
-    ASSERT_TRUE(Setup().WriteString("Setup", "Snapshot", folder));
-    ASSERT_TRUE(Setup().WriteInteger("Setup", "Snapshot_count", 2));
+    preferences.SetSnapshotFolderPath(folder);
+    preferences.SetSnapshotCounter(2);
     preview.SelectEntry(Add(QStringLiteral("/videos/clip.avi"), 60000000));
     preview.Play();
     EXPECT_FALSE(preview.Snapshot());
@@ -229,7 +232,7 @@ TEST_F(QuorvanePreviewTest, AMissingSnapshotFolderWarnsAndSavesNothing)
     EXPECT_EQ(Setup().ReadInteger("Setup", "Snapshot_count", 0), 2);
 
     // The default folder beside the program is made on first use.
-    ASSERT_TRUE(Setup().EraseKey("Setup", "Snapshot"));
+    preferences.SetSnapshotFolderPath(program.path() + QStringLiteral("Snapshot"));
     warnings.clear();
     EXPECT_TRUE(preview.Snapshot());
     EXPECT_TRUE(QFileInfo::exists(program.file("Snapshot/clip_3.JPG")));

@@ -35,8 +35,9 @@ Teffect_form::Teffect_form(TessalineDocument& doc, TEffectContext& context, QWid
     setWindowTitle(QStringLiteral("Effect"));
     setModal(true);
     setFixedSize(kWidth, kHeight);
-    setStyleSheet(QStringLiteral("Teffect_form { background: rgb(34,38,45); }"
-                                 "QLabel { color: rgb(225,232,240); }"));
+    // Only the dialog's own labels: message boxes it parents keep their look.
+    setStyleSheet(QStringLiteral("#effect_form { background: rgb(34,38,45); }"
+                                 "#effect_form > QLabel { color: rgb(225,232,240); }"));
     BuildViews();
     BuildPlayer();
     BuildEffects();
@@ -46,7 +47,7 @@ Teffect_form::Teffect_form(TessalineDocument& doc, TEffectContext& context, QWid
     timer2_.setSingleShot(true);
     timer2_.setInterval(500);
     connect(&timer2_, &QTimer::timeout, this, [this] {
-        ShowTips(this, QStringLiteral("Open File Error!"));
+        ShowTips(MessageParent(), QStringLiteral("Open File Error!"));
         if (timer2Closes_ && isVisible())
             reject();
     });
@@ -200,8 +201,14 @@ void Teffect_form::OpenOverlayClip()
 {
     if (model_->OpenOverlayClip(ProgramDir() + QStringLiteral("data/oldfilm.dat")).Ok())
         return;
-    ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
+    ShowTips(MessageParent(), QStringLiteral("Can not find required files, please reinstall!"));
     StartTimer2(false);
+}
+
+QWidget* Teffect_form::MessageParent()
+{
+    // Made at start the dialog is hidden: its messages go over the main window.
+    return isVisible() || !parentWidget() ? static_cast<QWidget*>(this) : parentWidget();
 }
 
 int Teffect_form::ExecCentred()

@@ -61,6 +61,7 @@ private:
     // Timer2: "Open File Error!" half a second later; the dialog closes
     // with it unless it was started at creation.
     void StartTimer2(bool closeDialog);
+    QWidget* MessageParent();
     TYCLButton* Choice(const char* name, const QString& caption, QRect geometry);
 
     std::unique_ptr<TEffectFormModel> model_;
