@@ -48,11 +48,13 @@ void CropView::paintEvent(QPaintEvent*)
     if (!withFrame_ || frame_.isEmpty())
         return;
     // Shade what is cut away, then the frame with its grips.
-    QPainterPath outside;
-    outside.addRect(rect());
-    QPainterPath inside;
-    inside.addRect(frame_);
-    p.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 110));
+    if (shadeOutside_) {
+        QPainterPath outside;
+        outside.addRect(rect());
+        QPainterPath inside;
+        inside.addRect(frame_);
+        p.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 110));
+    }
     p.setPen(QPen(QColor(255, 255, 255), 1, Qt::DashLine));
     p.drawRect(frame_.adjusted(0, 0, -1, -1));
     p.setPen(Qt::NoPen);

@@ -20,6 +20,9 @@ public:
     void SetPictureRect(const QRect& rect);
     void SetFrame(const QRectF& frame);
     QRectF Frame() const { return frame_; }
+    // Whether what lies outside the frame is shaded (on by default: the crop
+    // cuts it away; the effect dialog only marks its region).
+    void SetShadeOutside(bool shade) { shadeOutside_ = shade; }
 
 signals:
     // The user moved or resized the frame (view coordinates).
@@ -37,6 +40,7 @@ private:
     int GrabAt(const QPointF& pos) const;
 
     bool withFrame_;
+    bool shadeOutside_ = true;
     QImage picture_;
     QRect pictureRect_;
     QRectF frame_;

@@ -3,6 +3,8 @@
 #include "converter/queue_presenter.h"
 #include "converter/ui/clip_form.h"
 #include "converter/ui/crop_form.h"
+#include "converter/ui/effect_form.h"
+#include "effects/effect_context.h"
 #include "converter/ui/quorvane_preview_panel.h"
 
 EditDialogs::EditDialogs(QuorvaneDocument& doc, QueuePresenter& queue, QuorvanePreviewPanel& preview,
@@ -40,4 +42,19 @@ void EditDialogs::EditCrop(const QModelIndex& entry)
     TForm_crop& form = CropForm();
     if (form.Run(keep) == QDialog::Accepted && keep.isValid())
         queue_.CropAccepted(keep, form.presenter().View().Width, form.presenter().View().Height);
+}
+
+TForm_effect& EditDialogs::EffectForm()
+{
+    if (!effect_)
+        effect_ = new TForm_effect(doc_, EffectContext(), window_);
+    return *effect_;
+}
+
+void EditDialogs::EditEffect(const QModelIndex& entry)
+{
+    const QPersistentModelIndex keep(entry);
+    preview_.Presenter().Stop();
+    if (EffectForm().Run(keep) == QDialog::Accepted && keep.isValid())
+        queue_.EffectAccepted(keep);
 }

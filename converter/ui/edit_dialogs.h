@@ -1,6 +1,6 @@
 #pragma once
-// EditDialogs: answers the main window's clip and crop commands. It stops
-// the preview, shows the "Clip" or "Crop" dialog on the entry (each made
+// EditDialogs: answers the main window's effect, clip and crop commands. It
+// stops the preview, shows the "Effect", "Clip" or "Crop" dialog on the entry (each made
 // once, at the first use, and reused) and, after OK, has the queue switch
 // the edit on and show its row.
 //
@@ -15,15 +15,18 @@ class QuorvanePreviewPanel;
 class QWidget;
 class TForm_clip;
 class TForm_crop;
+class TForm_effect;
 
 class EditDialogs : public QObject {
     Q_OBJECT
 public:
     EditDialogs(QuorvaneDocument& doc, QueuePresenter& queue, QuorvanePreviewPanel& preview, QWidget* window);
 
+    void EditEffect(const QModelIndex& entry);
     void EditClip(const QModelIndex& entry);
     void EditCrop(const QModelIndex& entry);
     // The dialogs, made on first use.
+    TForm_effect& EffectForm();
     TForm_clip& ClipForm();
     TForm_crop& CropForm();
 
@@ -34,4 +37,5 @@ private:
     QWidget* window_;
     TForm_clip* clip_ = nullptr;
     TForm_crop* crop_ = nullptr;
+    TForm_effect* effect_ = nullptr;
 };

@@ -19,7 +19,7 @@
 #include "converter/ui/queue_view.h"
 #include "converter/ui/service_dialogs.h"
 #include "converter/ui/settings_lists_widget.h"
-#include "media/media_decoder.h"
+#include "effects/effect_context.h"
 #include "services/log.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
@@ -104,6 +104,7 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     column->addWidget(outputPanel_);
 
     editDialogs_ = new EditDialogs(doc_, *presenter_, *previewPanel_, this);
+    connect(this, &TForm_Main::effectRequested, editDialogs_, &EditDialogs::EditEffect);
     connect(this, &TForm_Main::clipRequested, editDialogs_, &EditDialogs::EditClip);
     connect(this, &TForm_Main::cropRequested, editDialogs_, &EditDialogs::EditCrop);
 
@@ -299,16 +300,19 @@ void TForm_Main::SaveProfileAs()
 
 void TForm_Main::EditEffect()
 {
-    // The old-film effect reads its overlay clip; without it the dialog
-    // cannot work.
-    MediaDecoder overlay;
-    if (overlay.Open(ProgramDir() + QStringLiteral("data/oldfilm.dat")).IsError()) {
+    const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Effect);
+    if (!entry.isValid())
+        return;
+    // The old-film effect of the dialog's preview reads the overlay clip;
+    // without it the dialog cannot work. The dialog closes it again.
+    if (EffectContext().OpenOverlayClip(ProgramDir() + QStringLiteral("data/oldfilm.dat")).IsError()) {
         ShowTips(this, QStringLiteral("Can not find required files, please reinstall!"));
         return;
     }
-    const QModelIndex entry = presenter_->BeginEdit(QueuePresenter::EditKind::Effect);
-    if (entry.isValid() && Answered(QMetaMethod::fromSignal(&TForm_Main::effectRequested), QStringLiteral("Effects")))
+    if (Answered(QMetaMethod::fromSignal(&TForm_Main::effectRequested), QStringLiteral("Effects")))
         emit effectRequested(entry);
+    else
+        EffectContext().CloseOverlayClip();
 }
 
 void TForm_Main::EditClip()

@@ -7,6 +7,7 @@
 #include "converter/ui/clip_form.h"
 #include "converter/ui/crop_form.h"
 #include "converter/ui/edit_dialogs.h"
+#include "converter/ui/effect_form.h"
 #include "converter/ui/quorvane_preview_panel.h"
 #include "services/after_done_choice.h"
 #include "tests/converter/fake_prober.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -159,4 +161,48 @@ TEST_F(EditDialogsTest, TheCropDialogDecodesTheFileAndOkAddsTheCropRow)
     const QModelIndex broken = Add(dir.file("missing.avi"), 0);
     EXPECT_EQ(form.Run(broken), QDialog::Rejected);
     EXPECT_FALSE(doc.Queue.Row(broken).CropOn);
+}
+
+TEST_F(EditDialogsTest, TheEffectDialogStoresItsValuesAndOkAddsTheEffectRows)
+{
+    ClipSpec spec;
+    spec.frames = 5;
+    spec.audio = false;
+    const QModelIndex entry = Add(MakeTestClip(dir.path(), QStringLiteral("pattern.avi"), spec), 200000);
+    TForm_effect& form = dialogs.EffectForm();
+    WhenShown(&form, [&] {
+        form.findChild<QSpinBox*>("Edit5")->setValue(7);    // Blur
+        form.findChild<QSlider*>("bsSkinSlider10")->setValue(-20);  // Red
+        form.findChild<QPushButton*>("Button_OK")->click();
+    });
+    dialogs.EditEffect(entry);
+    const TTree& e = doc.Queue.Row(entry);
+    EXPECT_TRUE(e.EffectOn);
+    EXPECT_TRUE(e.EffectWholeFrame);
+    EXPECT_EQ(e.EffectRect, (TEffectRect{0, 0, 160, 120}));
+    ASSERT_EQ(doc.Queue.rowCount(entry), 1);
+    const QModelIndex row = doc.Queue.index(0, 0, entry);
+    EXPECT_EQ(row.data().toString(), "Effect");
+    ASSERT_EQ(doc.Queue.rowCount(row), 2);
+    EXPECT_EQ(doc.Queue.index(0, 0, row).data().toString(), "Blur = 7");
+    EXPECT_EQ(doc.Queue.index(1, 0, row).data().toString(), "Red = -20");
+
+    // Cancel (here the window's close) keeps what OK stored.
+    WhenShown(&form, [&] {
+        form.findChild<QPushButton*>("bsSkinButton14")->click();  // Default
+        form.presenter().SetFrame(QRectF(0, 0, 50, 50));
+        form.close();
+    });
+    dialogs.EditEffect(entry);
+    EXPECT_EQ(e.Blur, 7);
+    EXPECT_TRUE(e.EffectWholeFrame);
+    EXPECT_EQ(e.EffectBand, (TEffectRect{1, 0, 279, 209}));
+
+    // A file that gives no picture: the user is told, the record stays.
+    const QModelIndex broken = Add(dir.file("missing.avi"), 0);
+    prompts.prompt().asked.clear();
+    EXPECT_EQ(form.Run(broken), QDialog::Rejected);
+    ASSERT_EQ(prompts.prompt().asked.size(), 1);
+    EXPECT_TRUE(prompts.prompt().asked[0].text.contains("missing.avi")) << prompts.prompt().asked[0].text.toStdString();
+    EXPECT_FALSE(doc.Queue.Row(broken).EffectOn);
 }
