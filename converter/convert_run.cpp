@@ -117,6 +117,7 @@ bool TConvertRun::Run(const TRunSettings& settings)
     hook_ = std::make_shared<HookState>();
 
     warnings_ = 0;
+    soundTold_ = false;
     // The default folder beside the program is ours to make: a first-time
     // user's first conversion goes there. A folder the user chose is never
     // made behind their back; a missing one is reported below.
@@ -555,7 +556,12 @@ void TConvertRun::TaskEnded(int task, bool finished, bool error)
         const bool piece = !joinPhase_ && task < int(pieceGroup_.size()) && pieceGroup_[size_t(task)] >= 0;
         SetEntryState(taskItems_[task], piece ? QStringLiteral("Waiting") : QStringLiteral("Done"));
     }
-    PlayCompletionSound(settings_.SoundOn, settings_.SoundFile, platform_);
+    QString problem;
+    if (!PlayCompletionSound(settings_.SoundOn, settings_.SoundFile, platform_, &problem) && !problem.isEmpty()
+        && !soundTold_) {
+        soundTold_ = true; // once a run, not once a file
+        emit soundFailed(problem);
+    }
     emit changed();
 }
 

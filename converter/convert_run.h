@@ -135,6 +135,9 @@ signals:
     void exitProgram();
     // The main window comes back from the tray and the dialog to the front.
     void restoreWindows();
+    // The completion sound did not play (the sentence says why); once a run.
+    // The run goes on.
+    void soundFailed(const QString& problem);
 
 private:
     struct HookState;
@@ -188,6 +191,7 @@ private:
     };
     std::vector<Pending> pending_;
     int warnings_ = 0;  // boxes shown by the set-up of the current run
+    bool soundTold_ = false;
     int64_t elapsed_ = 0;
     int64_t remaining_ = 0;
     int cycle_ = 0;

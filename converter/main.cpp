@@ -2,12 +2,16 @@
 #include "converter/ui/main_form.h"
 #include "media/library_check.h"
 #include "services/log.h"
+#include "services/program_dir.h"
+#include "services/setup_file_check.h"
 #include "services/single_instance.h"
+#include "services/ui/logo_flash.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/quit_with_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +30,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // A settings file the program cannot use is looked at before any window
+    // reads it, and told about once the main window shows.
+    const TSetupFileCheck setup = CheckSetupFile(ProgramDir() + QStringLiteral("Setup.ini"));
+
     TForm_Main window;
     QuitWithWindow(window);
     if (!window.LoadCatalogue()) {
@@ -33,7 +41,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] { RaiseWindow(&window); });
+    TLOGO_FLASH splash(QStringLiteral("Quorvane"), QStringLiteral("Converts your video and audio files"),
+                       TLOGO_FLASH::Mark::Turn);
+    splash.exec();
     CentreOnScreen(&window);
     window.show();
+    if (!setup.Problem.isEmpty())
+        QTimer::singleShot(0, &window, [&window, &setup] { ShowTips(&window, setup.Problem); });
     return app.exec();
 }

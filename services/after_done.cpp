@@ -1,6 +1,8 @@
 #include "services/after_done.h"
 
+#include "services/log.h"
 #include "services/platform.h"
+#include "services/wave_check.h"
 
 #include <QFileInfo>
 
@@ -57,9 +59,28 @@ bool PerformAfterDone(int index, const QString& lastOutputFile, const QString& d
     }
 }
 
-bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platform)
+QString SoundFileProblem(const QString& soundFile)
 {
-    if (!soundOn || soundFile.isEmpty() || !QFileInfo(soundFile).isFile())
+    const QString why = WaveFileProblem(soundFile);
+    return why.isEmpty() ? QString() : QStringLiteral("The sound file \"%1\" can not be played: %2.").arg(soundFile, why);
+}
+
+bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platform, QString* problem)
+{
+    if (!soundOn || soundFile.isEmpty())
         return false;
+    // A missing file plays nothing, as it always has (the shipped sound was
+    // removed on purpose, say); one that is there and will not play is told.
+    if (!QFileInfo::exists(soundFile)) {
+        LogMessage(QStringLiteral("No completion sound: %1 is missing").arg(soundFile));
+        return false;
+    }
+    const QString why = SoundFileProblem(soundFile);
+    if (!why.isEmpty()) {
+        LogMessage(why);
+        if (problem)
+            *problem = why;
+        return false;
+    }
     return platform.PlayWave(soundFile);
 }

@@ -39,6 +39,11 @@ bool PerformAfterDone(int index, const QString& lastOutputFile, const QString& d
                       Platform& platform);
 
 // After each finished file: plays the sound file without waiting when the
-// switch is on; a missing or empty file name plays nothing. True when a
-// sound was started.
-bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platform);
+// switch is on; an empty or missing file plays nothing. True when a sound
+// was started. A file that is there but will not play is not fatal: nothing
+// plays, it is logged, and *problem (when given) says so in a sentence for
+// the user ("The sound file ... can not be played: ...").
+bool PlayCompletionSound(bool soundOn, const QString& soundFile, Platform& platform, QString* problem = nullptr);
+
+// That sentence for a sound file that will not play; empty when it plays.
+QString SoundFileProblem(const QString& soundFile);

@@ -2,6 +2,7 @@
 
 #include "converter/convert_run.h"
 #include "services/rounding.h"
+#include "services/ui/prompt.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -139,6 +140,10 @@ TForm_Convert::TForm_Convert(TConvertRun& run, QWidget* mainWindow, QWidget* par
     connect(&run_, &TConvertRun::previewCleared, this, &TForm_Convert::ClearPicture);
     connect(&run_, &TConvertRun::closeDialog, this, &TForm_Convert::FinishClose);
     connect(&run_, &TConvertRun::restoreWindows, this, &TForm_Convert::RestoreWindows);
+    // Queued: the box waits until the run's event handler has returned.
+    connect(
+        &run_, &TConvertRun::soundFailed, this, [this](const QString& problem) { ShowTips(this, problem); },
+        Qt::QueuedConnection);
     connect(First_Button, &QPushButton::clicked, &run_, &TConvertRun::FirstButtonClicked);
     connect(Cancel_Button, &QPushButton::clicked, this, &TForm_Convert::close);
     connect(Background_Button, &QPushButton::clicked, this, &TForm_Convert::GoBackground);

@@ -35,8 +35,7 @@ protected:
         settings.Build.OutputFolder = dir.filePath(QStringLiteral("out"));
         settings.Build.ProgramFolder = dir.filePath(QStringLiteral("prog"));
         settings.SoundFile = dir.filePath(QStringLiteral("Complete.wav"));
-        QFile sound(settings.SoundFile);
-        ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+        MakeTestWave(settings.SoundFile);
         settings.OverlayClip = QStringLiteral(TOOLSET_PROGRAM_DIR "/data/oldfilm.dat");
     }
     void TearDown() override

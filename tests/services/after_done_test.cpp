@@ -1,6 +1,7 @@
 #include "services/after_done.h"
 #include "services/after_done_choice.h"
 #include "tests/support/temp_program_dir.h"
+#include "tests/support/test_clips.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -49,18 +50,35 @@ TEST(AfterDone, EachIndexReachesThePlatformAsChosen)
     }
 }
 
-TEST(AfterDone, CompletionSoundPlaysOncePerCallAndOnlyWhenOnAndPresent)
+TEST(AfterDone, CompletionSoundPlaysOncePerCallAndOnlyWhenOnAndPlayable)
 {
     TempProgramDir dir;
-    dir.write("Complete.wav", "RIFF");
+    MakeTestWave(dir.file("Complete.wav"));
+    dir.write("Broken.wav", "RIFF");
     FakePlatform& fake = TestPlatform();
     fake.clear();
     EXPECT_TRUE(PlayCompletionSound(true, dir.file("Complete.wav"), fake));
     EXPECT_TRUE(PlayCompletionSound(true, dir.file("Complete.wav"), fake));
     EXPECT_FALSE(PlayCompletionSound(false, dir.file("Complete.wav"), fake));
-    EXPECT_FALSE(PlayCompletionSound(true, dir.file("Missing.wav"), fake));
     EXPECT_FALSE(PlayCompletionSound(true, QString(), fake));
-    EXPECT_FALSE(PlayCompletionSound(true, dir.path(), fake)) << "a folder is no sound";
+    QString missing;
+    EXPECT_FALSE(PlayCompletionSound(true, dir.file("Missing.wav"), fake, &missing));
+    EXPECT_EQ(missing, "") << "a missing file plays nothing, untold";
+    // Files that do not play are reported in a sentence naming them, and
+    // nothing reaches the sound output.
+    const struct {
+        QString file;
+        QString why;
+    } bad[] = {
+        {dir.path(), "not a file"},
+        {dir.file("Broken.wav"), "not a wave file"},
+    };
+    for (const auto& c : bad) {
+        QString problem;
+        EXPECT_FALSE(PlayCompletionSound(true, c.file, fake, &problem));
+        EXPECT_TRUE(problem.startsWith("The sound file \"" + c.file + "\" can not be played")) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(c.why)) << problem.toStdString();
+    }
     EXPECT_EQ(fake.calls(), QStringList({"PlayWave:" + dir.file("Complete.wav"), "PlayWave:" + dir.file("Complete.wav")}));
 }
 

@@ -16,3 +16,7 @@ QString MakeTestClip(const QString& folder, const QString& name, const ClipSpec&
 // the top-left block), read from the block's centre; -1 for a null image.
 // Numbers wrap every 32 frames.
 int PatternFrameNumber(const QImage& frame);
+
+// Writes a short wave file (8-bit mono PCM, a tenth of a second of a tone)
+// at path, as the completion sound; throws like MakeTestClip on failure.
+void MakeTestWave(const QString& path);

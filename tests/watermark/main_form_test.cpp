@@ -8,6 +8,7 @@
 #include "tests/support/fake_preview_player.h"
 #include "tests/watermark/fake_source_prober.h"
 #include "watermark/layers/sign_layer.h"
+#include "watermark/ui/info_form.h"
 #include "watermark/ui/main_form.h"
 #include "watermark/ui/main_menus.h"
 #include "watermark/ui/source_list_delegate.h"
@@ -238,11 +239,17 @@ TEST_F(FormTest, PressSelectsAndTheMoreLinkShowsTheFileInformation)
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(viewport, QPoint(300, 81 + 60));
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    // The information dialog opens for that row's file; the fake list's
+    // file is no video, so it closes again and says so.
+    QSignalSpy failed(&form->InfoForm(), &TINFO_form::failed);
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(360, 81 + 60));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(360, 81 + 60));
     EXPECT_EQ(form->Document().CurrentSource, 1);
+    EXPECT_TRUE(form->InfoForm().isVisible());
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_FALSE(form->InfoForm().isVisible());
     ASSERT_EQ(prompts.prompt().messages().size(), 1);
-    EXPECT_TRUE(prompts.prompt().messages()[0].startsWith(QStringLiteral("File Name: ") + program.file("b.mp4")));
+    EXPECT_TRUE(prompts.prompt().messages()[0].startsWith("The file \"" + program.file("b.mp4") + "\" can not be opened"));
 }
 
 TEST_F(FormTest, ADropOfTwoFilesAndAFolderAddsThemAll)

@@ -2,6 +2,7 @@
 // buttons, pause, resume and stop, failures, and the after-done decision.
 #include "services/after_done_choice.h"
 #include "tests/support/temp_program_dir.h"
+#include "tests/support/test_clips.h"
 #include "watermark/job/run_controller.h"
 #include "tests/watermark/scripted_job.h"
 #include "tests/watermark/start_run.h"
@@ -43,7 +44,7 @@ struct RunFixture {
         request.Folder = dir.path() + "out";
         request.DestinationFolder = dir.path() + "out/";
         request.SoundFile = dir.file("Complete.wav");
-        dir.write("Complete.wav", "RIFF");
+        MakeTestWave(dir.file("Complete.wav"));
         request.ThreadMode = 1;
         request.Hook = [](int, QImage&, int, int64_t) {};
         run->Activate(sources);
@@ -225,6 +226,28 @@ TEST(RunController, FinishedRunPlaysSoundPerFileAndActsOnTheChoice)
         f.run->Timer2Fired();
         EXPECT_EQ(f.prompt().messages(), c.finishedText ? QStringList{"Watermarking process has finished!"} : QStringList{});
     }
+}
+
+TEST(RunController, ASoundThatDoesNotPlayIsToldOnceARunAndTheRunGoesOn)
+{
+    RunFixture f(3);
+    f.dir.write("Complete.wav", "not a wave");
+    QSignalSpy told(f.run.get(), &TRunController::soundFailed);
+    QSignalSpy ended(f.run.get(), &TRunController::runEnded);
+    ASSERT_TRUE(StartRun(*f.run, f.request));
+    for (int task = 0; task < 3; ++task)
+        f.job->Finish(task);
+    f.job->End(true);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith("The sound file \"" + f.request.SoundFile + "\" can not be played"));
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(f.run->SourceStates(), std::vector<TSourceState>(3, TSourceState::Done));
+    EXPECT_FALSE(TestPlatform().calls().contains("PlayWave:" + f.request.SoundFile));
+
+    // The next run tells it again.
+    ASSERT_TRUE(StartRun(*f.run, f.request));
+    f.job->Finish(0);
+    EXPECT_EQ(told.size(), 2);
 }
 
 TEST(RunController, StopAsksFirstAndNeverTriggersTheAfterDoneAction)

@@ -222,11 +222,11 @@ TEST_F(SourceListTest, ClearDropsWhatIsStillBeingAdded)
 
 TEST(SourceProbe, TextsOfARecord)
 {
-    EXPECT_EQ(FrameRateText(30000, 1001), QStringLiteral("29.97"));
-    EXPECT_EQ(FrameRateText(25, 1), QStringLiteral("25"));
-    EXPECT_EQ(FrameRateText(1, 2), QStringLiteral(".5"));
-    EXPECT_EQ(FrameRateText(0, 1), QString());
-    EXPECT_EQ(FrameRateText(25, 0), QString());
+    EXPECT_EQ(FrameRateFigure(30000, 1001), QStringLiteral("29.97"));
+    EXPECT_EQ(FrameRateFigure(25, 1), QStringLiteral("25"));
+    EXPECT_EQ(FrameRateFigure(1, 2), QStringLiteral(".5"));
+    EXPECT_EQ(FrameRateFigure(0, 1), QString());
+    EXPECT_EQ(FrameRateFigure(25, 0), QString());
 
     ProbeResult r;
     r.path = QStringLiteral("/videos/a.mp4");

@@ -133,6 +133,7 @@ bool TRunController::RunClicked(const TRunRequest& request)
         Activate(n);
     // A new attempt after one that queued nothing counts its own failures.
     failures_ = 0;
+    soundTold_ = false;
     failedFiles_.clear();
     std::fill(states_.begin(), states_.end(), TSourceState::Waiting);
     job_->ClearTasks();
@@ -437,7 +438,12 @@ void TRunController::OnTermination(int task, bool finished, const MediaError& er
         lastOutputFile_ = job_->OutputFileOf(task);
         SetTask(task, TSourceState::Done);
         emit changed();
-        PlayCompletionSound(request_.SoundOn, request_.SoundFile, platform_);
+        QString problem;
+        if (!PlayCompletionSound(request_.SoundOn, request_.SoundFile, platform_, &problem) && !problem.isEmpty()
+            && !soundTold_) {
+            soundTold_ = true; // once a run, not once a file
+            emit soundFailed(problem);
+        }
     } else if (error.Ok()) {
         SetTask(task, TSourceState::Stopped);
         emit changed();

@@ -121,6 +121,9 @@ signals:
     void runEnded();
     // After-done "Exit": the main window closes through its close timer.
     void exitProgram();
+    // The completion sound did not play (the sentence says why); once a run.
+    // The run goes on.
+    void soundFailed(const QString& problem);
     // Queuing after RunClicked is over: started, or not (nothing could be
     // queued, the job refused to start, or a stop or close gave it up).
     void queueingEnded(bool started);
@@ -154,6 +157,7 @@ private:
     std::vector<int> taskSource_;  // source index of each task
     QStringList failedFiles_;
     bool stoppedByUser_ = false;
+    bool soundTold_ = false;
     bool userStop_ = false;  // stopped by the user rather than by an error
     bool running_ = false;
     // Queuing: the source asked about, the ticket of the answer awaited

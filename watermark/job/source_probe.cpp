@@ -3,7 +3,6 @@
 #include "services/path_text.h"
 
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -20,47 +19,6 @@ QString UpToComma(const QString& info, const QString& label)
 }
 
 } // namespace
-
-int InfoLabel(const QString& info, const QString& label)
-{
-    // At a line's start only: the first line holds the file's own name,
-    // which may hold "Video: " or "Duration: " as well.
-    for (int at = info.indexOf(label); at >= 0; at = info.indexOf(label, at + 1)) {
-        if (at == 0 || info[at - 1] == QLatin1Char('\n') || info[at - 1] == QLatin1Char('\r'))
-            return at;
-    }
-    return -1;
-}
-
-QString InfoValue(const QString& info, const QString& label, int limit)
-{
-    const int at = InfoLabel(info, label);
-    if (at < 0)
-        return {};
-    const int start = at + label.size();
-    int end = start;
-    const int stop = limit < 0 ? info.size() : std::min<int>(info.size(), start + limit);
-    while (end < stop && info[end] != QLatin1Char('\r') && info[end] != QLatin1Char('\n'))
-        ++end;
-    return info.mid(start, end - start);
-}
-
-QString FrameRateText(int num, int den)
-{
-    if (den == 0 || num == 0)
-        return {};
-    const double rate = std::nearbyint(double(num) / den * 100.0) / 100.0;
-    QString text = QString::number(rate, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text.startsWith(QStringLiteral("0.")))
-        text.remove(0, 1);
-    else if (text == QStringLiteral("0"))
-        text.clear();
-    return text;
-}
 
 QImage MakeThumbnail(const QImage& frame)
 {
@@ -104,7 +62,7 @@ std::optional<TList_item> MakeListItem(const ProbeResult& result)
     // Unknown is negative (-1 here, so the quotient alone would read "0").
     item.AudioBitRateText = result.audio.bitRate < 0 ? QStringLiteral("128")
                                                      : QString::number(result.audio.bitRate / 1000);
-    item.FrameRateText = FrameRateText(result.video.frameRateNum, result.video.frameRateDen);
+    item.FrameRateText = FrameRateFigure(result.video.frameRateNum, result.video.frameRateDen);
     item.Thumbnail = !result.picture.isNull() ? result.picture : MakeThumbnail(result.frame);
     return item;
 }

@@ -12,6 +12,7 @@
 // Threads: the free functions are pure (any thread). A TSourceProber lives on
 // the interface thread; its results arrive there, in the order asked.
 #include "media/media_probe.h"
+#include "services/media_info_text.h" // InfoLabel, InfoValue, FrameRateFigure
 #include "watermark/job/list_item.h"
 
 #include <QImage>
@@ -20,17 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// Where `label` starts a line of the information text; -1 when none does.
-int InfoLabel(const QString& info, const QString& label);
-
-// Text after `label` (at a line's start) up to the end of its line ("\r" or "\n"), searching at
-// most `limit` characters (-1: no limit); empty when the label is absent.
-QString InfoValue(const QString& info, const QString& label, int limit = -1);
-
-// A frame rate as "#.##": at most two decimals, no trailing zeros, no
-// leading zero ("25", "29.97", ".5"); empty for 0.
-QString FrameRateText(int num, int den);
 
 // The 78 × 58 thumbnail: the picture shrunk to fit, centred on black.
 QImage MakeThumbnail(const QImage& frame);

@@ -10,14 +10,19 @@
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
 #include "services/ui/ycl_button.h"
+#include "watermark/job/option_presenter.h"
 #include "watermark/job/run_settings.h"
 #include "watermark/job/update_schedule.h"
+#include "watermark/ui/about_form.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
 #include "watermark/ui/effect_form.h"
 #include "watermark/ui/main_look.h"
 #include "watermark/ui/main_menus.h"
+#include "watermark/ui/info_form.h"
 #include "watermark/ui/media_preview_player.h"
+#include "watermark/ui/option_form.h"
+#include "watermark/ui/output_form.h"
 #include "watermark/ui/preview_panel.h"
 #include "watermark/ui/run_launcher.h"
 #include "watermark/ui/source_list_panel.h"
@@ -78,7 +83,11 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
         player_ = std::make_unique<TMediaPreviewPlayer>(previewPanel_->Display(), doc_.Snapshots(), EffectContext());
     preview_ = std::make_unique<TPreviewPresenter>(doc_, *player_);
     previewPanel_->SetPresenter(preview_.get());
+    options_ = std::make_unique<TOptionPresenter>(afterDone_, ProgramDir() + QStringLiteral("Setup.ini"), ProgramDir());
+    optionForm_ = new Toption_form(*options_, this);
+    info_ = new TINFO_form(this);
     run_ = new TRunLauncher(*this, doc_, *preview_, [this] { return afterDone_.index(); });
+    run_->Form().SetRunSettingsSource([this] { return options_->RunSettings(); });
     BuildButtons(client);
     Wire();
     ApplyEnabling();
@@ -96,6 +105,8 @@ TForm1::~TForm1()
     doc_.Closing = true;
     delete run_; // stops a render still going before what it refers to goes
     run_ = nullptr;
+    delete optionForm_; // refers to the options presenter, a member
+    optionForm_ = nullptr;
     delete effectForm_; // its player refers to the document
     effectForm_ = nullptr;
     if (auto* media = dynamic_cast<TMediaPreviewPlayer*>(player_.get()))
@@ -180,6 +191,7 @@ void TForm1::Wire()
     menu("CheckforUpgrades1", [this] { CheckUpdateClick(); });
     menu("About1", [this] { AboutClick(); });
     connect(menus_, &TMainMenus::afterDoneChosen, &afterDone_, &AfterDoneChoice::setIndex);
+    connect(options_.get(), &TOptionPresenter::updateNowRequested, this, &TForm1::CheckUpdateClick);
     connect(&afterDone_, &AfterDoneChoice::changed, menus_, &TMainMenus::SetAfterDone);
 
     connect(sources_.get(), &TSourceListPresenter::enablingChanged, this, &TForm1::ApplyEnabling);
@@ -238,16 +250,13 @@ void TForm1::AddFolderClick()
 
 void TForm1::FileInformationClick()
 {
-    // A short summary until the media information dialog exists.
-    const TList_item* s = doc_.Current();
-    if (!s)
-        return;
-    ShowTips(this, QStringLiteral("File Name: %1\nDuration: %2\nFile Size: %3\nResolution: %4x%5\n"
-                                  "Frame Rate: %6 fps\nBit Rate: %7 kbps\nVideo: %8\nAudio: %9 (%10 kbps)")
-                       .arg(s->FileName, s->DurationText, s->FileSizeText)
-                       .arg(s->Width)
-                       .arg(s->Height)
-                       .arg(s->FrameRateText, s->BitRateText, s->VideoInfo, s->AudioInfo, s->AudioBitRateText));
+    if (const TList_item* s = doc_.Current())
+        info_->ShowFile(s->FileName);
+}
+
+void TForm1::SetSetupProblemTold(bool told)
+{
+    options_->Writer().SetProblemTold(told);
 }
 
 void TForm1::RunClick()
@@ -278,7 +287,8 @@ void TForm1::EffectClick()
 
 void TForm1::OptionClick()
 {
-    NotYet(this, QStringLiteral("The options dialog"));
+    CentreOnScreen(optionForm_);
+    optionForm_->exec();
 }
 
 void TForm1::OpenDestinationClick()
@@ -317,8 +327,9 @@ void TForm1::CheckUpdateClick()
 
 void TForm1::AboutClick()
 {
-    ShowTips(this, QStringLiteral("Tessaline\n\nWatermarks, text, pictures and shapes with key frames, "
-                                  "and picture effects for your videos."));
+    TAboutBox about(this);
+    CentreOnScreen(&about);
+    about.exec();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

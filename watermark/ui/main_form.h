@@ -22,7 +22,10 @@
 #include <QMainWindow>
 #include <memory>
 
+class TINFO_form;
 class TMainMenus;
+class TOptionPresenter;
+class Toption_form;
 class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
@@ -45,6 +48,13 @@ public:
     // The after-done choice the "After Done" menu shows (2 at start).
     AfterDoneChoice& AfterDone() { return afterDone_; }
     TRunLauncher& Runs() { return *run_; }
+    // The options dialog's values and the dialog; the information dialog.
+    TOptionPresenter& Options() { return *options_; }
+    Toption_form& OptionForm() { return *optionForm_; }
+    TINFO_form& InfoForm() { return *info_; }
+    // The user has been told at start that the settings file can not be
+    // written: a refused write is then not told again.
+    void SetSetupProblemTold(bool told);
     TSourceListPanel& ListPanel() { return *listPanel_; }
     // The effect dialog, made (and its overlay clip opened) on first use;
     // the program makes it at start.
@@ -90,6 +100,9 @@ private:
     std::unique_ptr<TSourceListPresenter> sources_;
     std::unique_ptr<TPreviewPresenter> preview_;
     AfterDoneChoice afterDone_{2};
+    std::unique_ptr<TOptionPresenter> options_;
+    Toption_form* optionForm_ = nullptr;
+    TINFO_form* info_ = nullptr;
     TMainMenus* menus_ = nullptr;
     TRunLauncher* run_ = nullptr; // the render: its dialog and tray
     TSourceListPanel* listPanel_ = nullptr;

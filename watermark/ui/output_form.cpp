@@ -86,6 +86,10 @@ TOutPut_form::TOutPut_form(QWidget* mainWindow, TRunController::AfterDoneIndexFn
         tray_->Hide();
     });
     connect(run_.get(), &TRunController::exitProgram, this, &TOutPut_form::exitRequested);
+    // Queued: the box waits until the run's event handler has returned.
+    connect(
+        run_.get(), &TRunController::soundFailed, this, [this](const QString& problem) { ShowTips(this, problem); },
+        Qt::QueuedConnection);
     connect(tray_, &TRunTray::openWindow, this, &TOutPut_form::RestoreWindows);
     connect(tray_, &TRunTray::exitChosen, this, &TOutPut_form::TrayExit);
     ShowView();
@@ -266,7 +270,7 @@ void TOutPut_form::FolderChoiceChanged()
 void TOutPut_form::RunClick()
 {
     TRunRequest request;
-    const TRunSettings settings = ReadRunSettings();
+    const TRunSettings settings = settingsSource_ ? settingsSource_() : ReadRunSettings();
     if (RadioButton2->isChecked() && !Edit1->text().isEmpty())
         Edit1->setText(IncludeTrailingSlash(Edit1->text()));
     request.Sources = sources_;

@@ -10,6 +10,7 @@
 // loop, so the dialog can go to the tray and come back while the run goes
 // on). Thread: interface thread.
 #include "watermark/job/run_controller.h"
+#include "watermark/job/run_settings.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -35,6 +36,10 @@ public:
     // The sources and the render hook of the next run (the hook's layers are
     // the render's own copies).
     void Prepare(std::vector<TSourceFields> sources, EncoderJob::FrameHook hook);
+    // Where a run takes the thread priority and the completion sound from:
+    // the options dialog's live values once it exists (a value the settings
+    // file refused still counts); the settings file until then.
+    void SetRunSettingsSource(std::function<TRunSettings()> source) { settingsSource_ = std::move(source); }
 
     TRunController& Run() { return *run_; }
     TRunTray& Tray() { return *tray_; }
@@ -98,6 +103,7 @@ private:
     TRunTray* tray_;
     std::vector<TSourceFields> sources_;
     EncoderJob::FrameHook hook_;
+    std::function<TRunSettings()> settingsSource_;
     bool DialogActive = false;
     bool closing_ = false;  // a close the controller has agreed to
 };
