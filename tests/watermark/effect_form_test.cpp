@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QShowEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -336,6 +338,31 @@ TEST_F(EffectFormTest, CancelEscapeAndCloseRestoreTheValuesAndTheMirrorToggle)
         EXPECT_FALSE(Child(form, "Image_sp2")->isVisibleTo(&form));
     }
     EXPECT_TRUE(prompts.prompt().messages().isEmpty());
+}
+
+// The window coming back from being minimised is no new opening: the edits
+// stay and Cancel still restores the values the dialog opened with.
+TEST_F(EffectFormTest, ComingBackFromMinimisedKeepsTheCopyForCancel)
+{
+    AddSource();
+    doc.EffectValues.Blur = 2;
+    Teffect_form form(doc, context);
+    form.show();
+    ASSERT_TRUE(WaitFirst(form.Model()));
+    QTest::mouseClick(Child<QAbstractButton>(form, "YCLButton7"), Qt::LeftButton);
+    DragKnob(Child<KnobSlider>(form, "EJD_BUTTON"), 200);
+    ASSERT_GT(doc.EffectValues.Noise, 0);
+    QShowEvent back;
+    QSpontaneKeyEvent::setSpontaneous(&back);
+    // Straight to the window, as the platform delivers it (sendEvent would
+    // clear the spontaneous mark).
+    static_cast<QObject&>(form).event(&back);
+    QTest::qWait(50);
+    EXPECT_FALSE(Child(form, "YCLButton7")->isEnabled()); // Noise still chosen
+    QTest::mouseClick(Child<QAbstractButton>(form, "CANCEL_BUTTON"), Qt::LeftButton);
+    TEffect_values expected;
+    expected.Blur = 2;
+    EXPECT_EQ(doc.EffectValues, expected);
 }
 
 // A source that cannot be opened: "Open File Error!" half a second later

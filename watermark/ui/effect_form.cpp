@@ -10,6 +10,7 @@
 #include "watermark/ui/button_art.h"
 
 #include <QFrame>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -220,6 +221,10 @@ int Teffect_form::ExecCentred()
 void Teffect_form::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // A spontaneous show is the window coming back (from being minimised),
+    // not an opening: the edits and the copy Cancel restores stay as they are.
+    if (e->spontaneous())
+        return;
     // Activation once the dialog is up, as the form's OnActivate.
     QTimer::singleShot(0, this, &Teffect_form::Activate);
 }
