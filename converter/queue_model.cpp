@@ -184,6 +184,18 @@ bool QueueModel::IsPieceRow(const QModelIndex& index) const
     return node && node->parent && !node->parent->parent && node->parent->row.MergeEntry && !IsEditRow(index);
 }
 
+QModelIndex QueueModel::FileRow(const QModelIndex& entry) const
+{
+    if (entry.isValid() && Row(entry).MergeEntry) {
+        for (int i = 0; i < rowCount(entry); ++i) {
+            const QModelIndex child = index(i, 0, entry);
+            if (IsPieceRow(child))
+                return child;
+        }
+    }
+    return entry;
+}
+
 TTree& QueueModel::Row(const QModelIndex& index) { return NodeOf(index)->row; }
 const TTree& QueueModel::Row(const QModelIndex& index) const { return NodeOf(index)->row; }
 

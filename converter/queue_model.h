@@ -52,6 +52,9 @@ public:
     int Level(const QModelIndex& index) const;
     bool IsEditRow(const QModelIndex& index) const;   // "Effect", "Clip" or "Crop" row
     bool IsPieceRow(const QModelIndex& index) const;  // a piece of a merge entry
+    // The row whose file stands for entry: the entry itself, or a merge
+    // entry's first piece (the entry when it has none).
+    QModelIndex FileRow(const QModelIndex& entry) const;
     TTree& Row(const QModelIndex& index);
     const TTree& Row(const QModelIndex& index) const;
     bool IsChecked(const QModelIndex& index) const;

@@ -45,19 +45,9 @@ void TQuorvanePreviewPresenter::SelectEntry(const QModelIndex& entry)
         return;
     }
     QueueModel& q = doc_.Queue;
-    const TTree& e = q.Row(entry);
-    QString path = e.SourcePath;
-    int64_t duration = e.Duration;
-    if (e.MergeEntry) {
-        for (int i = 0; i < q.rowCount(entry); ++i) {
-            const QModelIndex child = q.index(i, 0, entry);
-            if (q.IsPieceRow(child)) {
-                path = q.Row(child).SourcePath;
-                duration = q.Row(child).Duration;
-                break;
-            }
-        }
-    }
+    const TTree& e = q.Row(q.FileRow(entry));
+    const QString path = e.SourcePath;
+    const int64_t duration = e.Duration;
     if (path == doc_.PreviewFile)
         return;
     player_.Close();

@@ -14,11 +14,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -89,7 +91,8 @@ TForm_Preferences::TForm_Preferences(TPreferencesPresenter& presenter, QWidget* 
     snapGrid->addWidget(format_, 1, 1);
     snapGrid->addWidget(new QLabel(QStringLiteral("Statistics:"), snapshot), 2, 0);
     counter_ = Named(new QLineEdit(snapshot), "Edit_count");
-    counter_->setReadOnly(true);
+    // Editable, so numbering can start anywhere; digits only.
+    counter_->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), counter_));
     counter_->setToolTip(QStringLiteral("Snapshots taken; the next one is numbered one higher"));
     snapGrid->addWidget(counter_, 2, 1);
     QPushButton* zero = Button(snapshot, "Button_zero", QStringLiteral("Zero"));
@@ -144,6 +147,12 @@ TForm_Preferences::TForm_Preferences(TPreferencesPresenter& presenter, QWidget* 
     connect(soundFile_, &QLineEdit::textEdited, this, act([p](const QString& t) { p->SetSoundFile(t); }));
     connect(snapshotFolder_, &QLineEdit::textEdited, this,
             act([p](const QString& t) { p->SetSnapshotFolderPath(t); }));
+    connect(counter_, &QLineEdit::textEdited, this, act([p](const QString& t) {
+                bool ok = false;
+                const int counter = t.toInt(&ok);
+                if (ok)
+                    p->SetSnapshotCounter(counter);
+            }));
     connect(format_, &QComboBox::currentIndexChanged, this, act([p](int i) { p->SetSnapshotFormat(i); }));
     connect(accuracy_, &QRadioButton::toggled, this, act([p](bool on) {
                 if (on)
@@ -196,7 +205,9 @@ void TForm_Preferences::Refresh()
         snapshotFolder_->setCursorPosition(0);
     }
     format_->setCurrentIndex(v.SnapshotFormat);
-    counter_->setText(QString::number(v.SnapshotCount));
+    bool typed = false;
+    if (counter_->text().toInt(&typed) != v.SnapshotCount || !typed)
+        counter_->setText(QString::number(v.SnapshotCount));
     accuracy_->setChecked(v.ClipAccuracy);
     speed_->setChecked(!v.ClipAccuracy);
     update_->setChecked(v.Update);

@@ -7,7 +7,7 @@
 // sound switch `CheckBox_sound` with its file box `Edit_sound` and browse
 // button `YCLButton2`, the snapshot folder `Edit_snapshot` with its browse
 // button `YCLButton1` and "Open" (`Button_open`), the format list
-// `ComboBox2`, the counter `Edit_count` ("Statistics") with "Zero"
+// `ComboBox2`, the counter `Edit_count` ("Statistics", digits only) with "Zero"
 // (`Button_zero`), the clip modes `Clip_1` "Accuracy" and `Clip_2` "Speed",
 // the update switch `CheckBox_update`, the interval list `ComboBox3`,
 // "Update Now" (`Button_now`), "Default" (`Button_default`), "OK" and

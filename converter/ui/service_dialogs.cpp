@@ -45,7 +45,10 @@ void ServiceDialogs::ShowInformation()
     const QModelIndex entry = queue_.FirstSelectedEntry();
     if (!entry.isValid())
         return;
-    infoForm_->ShowFile(queue_.document().Queue.Row(entry).SourcePath);
+    // A merge entry has no file of its own: its first piece stands for it,
+    // as in the preview.
+    const QueueModel& q = queue_.document().Queue;
+    infoForm_->ShowFile(q.Row(q.FileRow(entry)).SourcePath);
 }
 
 void ServiceDialogs::ShowAbout()

@@ -29,7 +29,8 @@ public:
     TForm_About* About() const { return aboutForm_; }
 
     void ShowPreferences();
-    // The first selected queue file; nothing when none is selected.
+    // The first selected queue file (a merge entry's first piece); nothing
+    // when none is selected.
     void ShowInformation();
     void ShowAbout();
 

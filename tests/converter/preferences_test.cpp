@@ -302,6 +302,13 @@ TEST_F(PreferencesTest, StatisticsFollowsTheSnapshotsAndZero)
     ASSERT_TRUE(preview.Snapshot());
     EXPECT_TRUE(QFileInfo::exists(program.file("Snapshot/clip_3.JPG")));
     EXPECT_EQ(Control<QLineEdit>("Edit_count")->text(), "3");
+
+    // The counter can be set by hand; what is not a number is not taken.
+    Type("Edit_count", "4x1");
+    EXPECT_EQ(Key("Snapshot_count"), "41");
+    ASSERT_TRUE(preview.Snapshot());
+    EXPECT_TRUE(QFileInfo::exists(program.file("Snapshot/clip_42.JPG")));
+    EXPECT_EQ(Control<QLineEdit>("Edit_count")->text(), "42");
 }
 
 TEST(PreferencesMenuLink, ShutDownChosenInTheMenuShowsInTheDialogAndBack)
