@@ -168,4 +168,28 @@ TEST_F(InfoDialogTest, TheMainWindowsInformationCommandShowsTheSelectedFile)
     });
     window.menus().Information->trigger();
     EXPECT_EQ(name, "pick.avi");
+
+    // A merge entry has no file of its own: its first piece is shown.
+    QueueModel& q = window.presenter().document().Queue;
+    TTree merge;
+    merge.MergeEntry = true;
+    merge.DisplayName = "Merge_1";
+    const QModelIndex entry = q.AppendEntry(merge);
+    TTree piece;
+    piece.SourcePath = MakeTestClip(program.path(), "first.avi", spec);
+    q.AppendPiece(entry, piece);
+    piece.SourcePath = clip;
+    q.AppendPiece(entry, piece);
+    QItemSelectionModel& selection = window.presenter().document().Selection;
+    selection.clearSelection();
+    selection.select(entry, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    name.clear();
+    QTimer::singleShot(0, [&] {
+        TForm_info* form = window.findChild<TForm_info*>();
+        ASSERT_NE(form, nullptr);
+        name = form->Box("Edit1")->text();
+        form->reject();
+    });
+    window.menus().Information->trigger();
+    EXPECT_EQ(name, "first.avi");
 }
