@@ -1,5 +1,7 @@
 // Speed of the effect steps on a 1920 × 1080 frame, each at its largest
-// value, and of the whole pass with everything on, for both programs.
+// value, and of the whole pass with everything on, for both programs; the
+// whole passes on one thread (/1) and on every core (/0, as the programs run
+// them at the "Normal" priority).
 //   ./dev bench effects [--benchmark_filter=...]
 #include "effects/effect_context.h"
 #include "effects/effect_pass.h"
@@ -125,7 +127,7 @@ void TessalinePass(benchmark::State& state, TEffect_values v)
         state.SkipWithError("cannot open the overlay clip");
     context.RebuildScratchLines(v, kW);
     for (auto _ : state) {
-        ApplyEffects(frame, v, context);
+        ApplyEffects(frame, v, context, EffectWait::Wait, nullptr, static_cast<int>(state.range(0)));
         benchmark::ClobberMemory();
     }
 }
@@ -139,7 +141,7 @@ void QuorvanePass(benchmark::State& state, TEffectBlock b)
     b.EffectOn = b.EffectWholeFrame = true;
     context.RebuildScratchLines(b, kW);
     for (auto _ : state) {
-        ApplyEffects(frame, b, context);
+        ApplyEffects(frame, b, context, EffectWait::Wait, static_cast<int>(state.range(0)));
         benchmark::ClobberMemory();
     }
 }
@@ -175,15 +177,17 @@ BENCHMARK_CAPTURE(OldFilmParts, Quorvane7Lines, EffectProgram::Quorvane, 7)->Uni
 BENCHMARK_CAPTURE(LoadStore, TessalineRGB32, QImage::Format_RGB32, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadStore, QuorvaneBGR888, QImage::Format_BGR888, true)->Unit(benchmark::kMillisecond);
 // Old film as one effect: the whole pass with only it on.
-BENCHMARK_CAPTURE(TessalinePass, OldFilm10, T([](auto& v) { v.OldFilm = 10; }))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(QuorvanePass, OldFilm30, Q([](auto& v) { v.OldFilm = 30; }))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TessalinePass, OldFilm10, T([](auto& v) { v.OldFilm = 10; }))
+    ->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(QuorvanePass, OldFilm30, Q([](auto& v) { v.OldFilm = 30; }))
+    ->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Everything on at its largest value.
 BENCHMARK_CAPTURE(TessalinePass, All, TEffect_values{1, 1, 255, 255, 255, 100, 10, 10, 10, 255, 10})
-    ->Unit(benchmark::kMillisecond);
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(QuorvanePass, All, Q([](auto& b) {
     b.Brightness = b.Contrast = b.Saturation = b.Noise = b.Red = b.Green = b.Blue = 255;
     b.Mosaic = b.OldFilm = 30;
     b.Blur = b.Sharpen = b.Emboss = 10;
-}))->Unit(benchmark::kMillisecond);
+}))->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

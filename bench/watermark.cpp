@@ -5,8 +5,11 @@
 // drawtext and overlay filters at the same settings, and against the run's
 // plain transcode without layers. Runs alternate in one invocation. Prints
 // the medians, the paired ratios and last "ratio engine/ffmpeg: R".
+// With --effects the run has a third layer (a filled ellipse) and every
+// effect on at its largest value, the old film included, and the line to
+// read is "ratio engine/plain: R" (the command line has no such filters).
 //
-//   bench_watermark [--runs N] [--seconds S] [--keep DIR]
+//   bench_watermark [--runs N] [--seconds S] [--keep DIR] [--effects]
 #include "effects/effect_context.h"
 #include "bench/bench_clip.h"
 #include "media/clip_writer.h"
@@ -16,6 +19,7 @@
 #include "watermark/job/run_controller.h"
 #include "watermark/layers/image_layer.h"
 #include "watermark/layers/layer_types.h"
+#include "watermark/layers/sign_layer.h"
 #include "watermark/layers/text_layer.h"
 
 #include <QApplication>
@@ -51,7 +55,7 @@ bool MakeBadge(const QString& path)
     return badge.save(path);
 }
 
-TLayerList Layers(const QString& badge)
+TLayerList Layers(const QString& badge, bool three)
 {
     TLayerList list;
     auto text = std::make_unique<TTextLayer>(QStringList{QStringLiteral("Tessaline watermark")});
@@ -69,6 +73,16 @@ TLayerList Layers(const QString& badge)
     image->Settings.PosX = 70;
     image->Settings.PosY = 10;
     list.push_back(std::move(image));
+    if (three) {
+        auto shape = std::make_unique<TSignLayer>(stEllipse);
+        shape->Settings.Points = ToFixedPoints({{460, 240}, {1460, 840}});
+        shape->Settings.LineColor = 0x0000FF;
+        shape->Settings.FillColor = 0x40C0FF;
+        shape->Settings.LineWidth = 4;
+        shape->Settings.Filled = true;
+        shape->Settings.Opacity = 120;
+        list.push_back(std::move(shape));
+    }
     return list;
 }
 
@@ -84,7 +98,7 @@ TOutputChoices Choices()
 }
 
 // One watermark run through the run controller; seconds, or -1 on failure.
-double RunEngine(const TSourceFields& source, const QString& folder, const QString& badge)
+double RunEngine(const TSourceFields& source, const QString& folder, const QString& badge, bool effects)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
@@ -94,7 +108,12 @@ double RunEngine(const TSourceFields& source, const QString& folder, const QStri
     request.Sources = {source};
     request.Choices = Choices();
     request.Folder = folder;
-    request.Hook = TRenderHook::Make([badge] { return Layers(badge); }, TEffect_values{}, EffectContext());
+    // Every effect at its largest value, or none.
+    static const TEffect_values all{1, 1, 255, 255, 255, 100, 10, 10, 10, 255, 10};
+    const TEffect_values values = effects ? all : TEffect_values{};
+    if (effects)
+        EffectContext().RebuildScratchLines(values, 1920);
+    request.Hook = TRenderHook::Make([badge, effects] { return Layers(badge, effects); }, values, EffectContext());
     bool failed = false;
     QObject::connect(&run.Job(), &TRenderJob::termination, &run, [&](int, bool, const MediaError& error) {
         if (error.IsError()) {
@@ -169,6 +188,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     int runs = 3, seconds = 10;
     QString keep;
+    const bool effects = args.contains(QStringLiteral("--effects"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[++i].toInt());
@@ -187,6 +207,22 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!MakeClip(clip, seconds) || !MakeBadge(badge))
         return 1;
+    if (effects) {
+        // The old film's overlay: a small clip like the one the program ships.
+        const QString overlay = dir + QStringLiteral("/oldfilm.dat");
+        ClipSpec spec;
+        spec.width = 320;
+        spec.height = 240;
+        spec.frames = 50;
+        spec.audio = false;
+        spec.format = "avi";
+        spec.videoCodec = "mpeg4";
+        if (WriteClip(overlay, spec).IsError() || EffectContext().OpenOverlayClip(overlay).IsError()) {
+            std::fprintf(stderr, "cannot make the overlay clip\n");
+            return 1;
+        }
+        std::printf("three layers and every effect on\n");
+    }
     TSourceFields source;
     source.FileName = clip;
     source.BitRateText = QStringLiteral("4000");
@@ -196,7 +232,7 @@ int main(int argc, char** argv)
 
     std::vector<double> engine, ffmpeg, plain, pairedFf, pairedPlain;
     for (int i = 0; i < runs; ++i) {
-        const double e = RunEngine(source, dir + QStringLiteral("/engine"), badge);
+        const double e = RunEngine(source, dir + QStringLiteral("/engine"), badge, effects);
         const double f = RunFfmpeg(clip, badge, dir + QStringLiteral("/ffmpeg.mp4"));
         const double p = RunPlain(source, dir + QStringLiteral("/plain.mp4"));
         if (e < 0 || f < 0 || p < 0) {

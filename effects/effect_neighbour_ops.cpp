@@ -49,11 +49,12 @@ void PassRow(TWorkPicture& p, int y, int d, bool reference, const Kernel& kernel
 }
 
 template <class Kernel, class Inner>
-void RunPass(TWorkPicture& p, int d, bool reference, const Kernel& kernel, const Inner& inner)
+void RunPass(TWorkPicture& p, int d, bool reference, const Kernel& kernel, const Inner& inner, int first,
+             int end)
 {
     if (p.IsEmpty() || d <= 0)
         return;
-    for (int y = 0; y < p.Height(); ++y)
+    for (int y = std::max(first, 0); y < std::min(end, p.Height()); ++y)
         PassRow(p, y, d, reference, kernel, inner);
 }
 
@@ -216,9 +217,14 @@ void BlurRow(TWorkPicture& picture, int y, int d, bool reference)
 
 void BlurPass(TWorkPicture& picture, int d, bool reference)
 {
+    BlurRows(picture, d, 0, picture.Height(), reference);
+}
+
+void BlurRows(TWorkPicture& picture, int d, int first, int end, bool reference)
+{
     if (picture.IsEmpty() || d <= 0)
         return;
-    for (int y = 0; y < picture.Height(); ++y)
+    for (int y = std::max(first, 0); y < std::min(end, picture.Height()); ++y)
         BlurRow(picture, y, d, reference);
 }
 
@@ -233,6 +239,11 @@ void Blur(TWorkPicture& picture, int n, bool ascendingDistances)
 
 void SharpenFive(TWorkPicture& picture, int d, bool reference)
 {
+    SharpenFiveRows(picture, d, 0, picture.Height(), reference);
+}
+
+void SharpenFiveRows(TWorkPicture& picture, int d, int first, int end, bool reference)
+{
     const int w = picture.Width();
     RunPass(picture, d, reference, SharpenFiveKernel{d},
             [w, d](const uint8_t* a, uint8_t* r, const uint8_t* b) {
@@ -243,10 +254,16 @@ void SharpenFive(TWorkPicture& picture, int d, bool reference)
                     const uint16_t q = static_cast<uint16_t>(v < 0 ? 0 : v) / 6;
                     return static_cast<uint8_t>(q > 255 ? 255 : q);
                 });
-            });
+            },
+            first, end);
 }
 
 void EmbossFive(TWorkPicture& picture, int d, bool reference)
+{
+    EmbossFiveRows(picture, d, 0, picture.Height(), reference);
+}
+
+void EmbossFiveRows(TWorkPicture& picture, int d, int first, int end, bool reference)
 {
     const int w = picture.Width();
     RunPass(picture, d, reference, EmbossFiveKernel{d},
@@ -257,10 +274,16 @@ void EmbossFive(TWorkPicture& picture, int d, bool reference)
                     const uint16_t q = static_cast<uint16_t>(v < 0 ? 0 : v) / 10;
                     return static_cast<uint8_t>(q > 255 ? 255 : q);
                 });
-            });
+            },
+            first, end);
 }
 
 void SharpenNine(TWorkPicture& picture, int d, bool reference)
+{
+    SharpenNineRows(picture, d, 0, picture.Height(), reference);
+}
+
+void SharpenNineRows(TWorkPicture& picture, int d, int first, int end, bool reference)
 {
     const int w = picture.Width();
     if (picture.IsEmpty() || d <= 0)
@@ -328,18 +351,28 @@ void SharpenNine(TWorkPicture& picture, int d, bool reference)
                     for (int j = 0; j < len; ++j)
                         o[j] = value(o[j], static_cast<uint16_t>(qs[j] + left[j]));
                 }
-            });
+            },
+            first, end);
 }
 
 void EmbossDiagonal(TWorkPicture& picture)
+{
+    EmbossDiagonalRows(picture, 0, picture.Height());
+}
+
+void EmbossDiagonalRows(TWorkPicture& picture, int first, int end)
 {
     const int w = picture.Width();
     const int h = picture.Height();
     if (picture.IsEmpty())
         return;
     const int n = 3 * w;
-    const std::vector<uint8_t> last(picture.Row(h - 1), picture.Row(h - 1) + n);
-    for (int y = 0; y < h; ++y) {
+    // The last row is the last one written, so it is still as it was before
+    // the pass when it is copied here.
+    std::vector<uint8_t> last;
+    if (end >= h)
+        last.assign(picture.Row(h - 1), picture.Row(h - 1) + n);
+    for (int y = std::max(first, 0); y < std::min(end, h); ++y) {
         // The next storage row is still untouched when this row is written.
         const uint8_t* __restrict next = y + 1 < h ? picture.Row(y + 1) : last.data();
         uint8_t* __restrict r = picture.Row(y);

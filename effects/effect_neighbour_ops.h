@@ -31,3 +31,11 @@ void EmbossFive(TWorkPicture& picture, int d, bool reference = false);
 // N the pixel at column min(x+1, W-1) of the next storage row (for the last
 // row, of the last row as it was before the pass).
 void EmbossDiagonal(TWorkPicture& picture);
+
+// The same passes on storage rows first … end-1 only, reading the others as
+// they are: a pass over all rows equals its ranges run in order.
+void BlurRows(TWorkPicture& picture, int d, int first, int end, bool reference = false);
+void SharpenNineRows(TWorkPicture& picture, int d, int first, int end, bool reference = false);
+void SharpenFiveRows(TWorkPicture& picture, int d, int first, int end, bool reference = false);
+void EmbossFiveRows(TWorkPicture& picture, int d, int first, int end, bool reference = false);
+void EmbossDiagonalRows(TWorkPicture& picture, int first, int end);

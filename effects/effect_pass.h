@@ -10,6 +10,11 @@
 // dialogs) the call waits for it. The effect values are only read; the frame
 // is changed in place (or left alone when tessaline's result goes to a
 // preview picture).
+//
+// The pass's work is shared among `threads` threads, the calling thread and
+// helpers of the program's frame pool (services/worker_pool.h); 0 means as
+// many as the thread-priority setting gives (FrameThreads()). The result is
+// the same byte for byte whatever the number.
 #include "effects/effect_block.h"
 #include "effects/effect_values.h"
 
@@ -25,7 +30,7 @@ enum class EffectWait { Wait, SkipWhenBusy };
 // untouched; otherwise it is copied back onto the frame at 0, 0. Returns
 // false only when the pass was skipped because the mark was held.
 bool ApplyEffects(QImage& frame, const TEffect_values& values, TEffectContext& context,
-                  EffectWait wait = EffectWait::Wait, QImage* preview = nullptr);
+                  EffectWait wait = EffectWait::Wait, QImage* preview = nullptr, int threads = 0);
 
 // The pass as tessaline's frame hooks hand it to the compositor, run after
 // the watermark layers on the frame in place: the render hook waits for the
@@ -40,4 +45,4 @@ std::function<void(QImage&)> TessalineFramePass(const TEffect_values& values, TE
 // chosen on a frame of another size never reaches outside it. Returns false
 // only when the pass was skipped because the mark was held.
 bool ApplyEffects(QImage& frame, TEffectBlock& item, TEffectContext& context,
-                  EffectWait wait = EffectWait::Wait);
+                  EffectWait wait = EffectWait::Wait, int threads = 0);

@@ -151,6 +151,11 @@ void Saturate(TWorkPicture& picture, int amount)
 
 void Mosaic(TWorkPicture& picture, int n)
 {
+    MosaicRows(picture, n, 0, picture.Height());
+}
+
+void MosaicRows(TWorkPicture& picture, int n, int first, int end)
+{
     n = std::abs(n);
     const int w = picture.Width();
     const int h = picture.Height();
@@ -162,7 +167,7 @@ void Mosaic(TWorkPicture& picture, int n)
     // samples lie in the block row itself or below it, so none is written
     // before it is read.
     std::vector<uint8_t> pattern(3 * static_cast<size_t>(w));
-    for (int y0 = 0; y0 < h; y0 += n) {
+    for (int y0 = std::max(first, 0); y0 < std::min(end, h); y0 += n) {
         const uint8_t* sampleRow = picture.Row(std::min(y0 + half, h - 1));
         for (int x0 = 0; x0 < w; x0 += n) {
             const uint8_t* s = sampleRow + 3 * std::min(x0 + half, w - 1);
@@ -178,15 +183,35 @@ void Mosaic(TWorkPicture& picture, int n)
 
 void AddNoise(TWorkPicture& picture, int w, TEffectRandom& random)
 {
-    if (w <= 0)
+    if (w <= 0 || picture.IsEmpty())
+        return;
+    const std::vector<uint64_t> seeds = NoiseSeeds(picture.Height(), random);
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        const int first = static_cast<int>(k) * kNoiseRows;
+        AddNoiseRows(picture, w, seeds[k], first, first + kNoiseRows);
+    }
+}
+
+std::vector<uint64_t> NoiseSeeds(int height, TEffectRandom& random)
+{
+    std::vector<uint64_t> seeds(static_cast<size_t>((std::max(height, 0) + kNoiseRows - 1) / kNoiseRows));
+    for (uint64_t& s : seeds)
+        s = random.NextSeed();
+    return seeds;
+}
+
+void AddNoiseRows(TWorkPicture& picture, int w, uint64_t seed, int first, int end)
+{
+    if (w <= 0 || picture.IsEmpty())
         return;
     w = std::min(w, 256);
     const int half = w / 2;
     const int n = 3 * picture.Width();
+    TEffectRandom random(seed);
     // A row of random numbers first, blue, green, red of each pixel in turn,
     // then one straight loop that adds them.
     std::vector<uint8_t> draws(n);
-    for (int y = 0; y < picture.Height(); ++y) {
+    for (int y = std::max(first, 0); y < std::min(end, picture.Height()); ++y) {
         random.FillBelow(draws.data(), n, w);
         uint8_t* __restrict p = picture.Row(y);
         const uint8_t* __restrict r = draws.data();

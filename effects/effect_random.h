@@ -19,6 +19,9 @@ public:
     static constexpr result_type min() { return 0; }
     static constexpr result_type max() { return 0xffffffffu; }
 
+    // A seed for another generator (64 random bits).
+    uint64_t NextSeed() { return Next64(); }
+
     // The next 32 random bits.
     result_type operator()() { return static_cast<result_type>(Next64() >> 32); }
 

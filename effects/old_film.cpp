@@ -1,6 +1,7 @@
 #include "effects/old_film.h"
 
 #include "effects/effect_random.h"
+#include "effects/overlay_combine.h"
 #include "effects/scratch_lines.h"
 #include "services/rounding.h"
 
@@ -47,89 +48,7 @@ void DrawScratches(QImage& picture, TScratchLines& lines, TEffectRandom& random)
     }
 }
 
-namespace {
-
-// Source position of each destination column or row for bilinear scaling:
-// the first source index and the weight (0 … 256) of the next one, with
-// pixel centres mapped onto pixel centres.
-struct Tap {
-    int i0, i1, w1;
-};
-
-std::vector<Tap> Taps(int dst, int src)
-{
-    std::vector<Tap> taps(dst);
-    for (int x = 0; x < dst; ++x) {
-        // ((x + 0.5) × src / dst - 0.5) in 16.16 fixed point.
-        int64_t f = ((2 * int64_t(x) + 1) * src * 65536) / (2 * int64_t(dst)) - 32768;
-        f = std::max<int64_t>(f, 0);
-        int i0 = static_cast<int>(f >> 16);
-        int w1 = static_cast<int>((f >> 8) & 255);
-        if (i0 >= src - 1) {
-            i0 = src - 1;
-            w1 = 0;
-        }
-        taps[x] = {i0, std::min(i0 + 1, src - 1), w1};
-    }
-    return taps;
-}
-
-}  // namespace
-
 void CombineOverlay(QImage& picture, const QImage& overlay, EffectProgram program)
 {
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w <= 0 || h <= 0 || overlay.isNull())
-        return;
-    const QImage src =
-        overlay.format() == QImage::Format_BGR888 ? overlay : overlay.convertToFormat(QImage::Format_BGR888);
-    const std::vector<Tap> xs = Taps(w, src.width());
-    const std::vector<Tap> ys = Taps(h, src.height());
-    const size_t n = 3 * static_cast<size_t>(w);
-
-    // Source rows scaled across, kept for the next destination row (rows
-    // are visited top to bottom, so the source rows only move forward).
-    std::vector<uint8_t> across[2] = {std::vector<uint8_t>(n), std::vector<uint8_t>(n)};
-    int acrossRow[2] = {-1, -1};
-    auto scaledRow = [&](int sy) -> const uint8_t* {
-        for (int k = 0; k < 2; ++k)
-            if (acrossRow[k] == sy)
-                return across[k].data();
-        const int k = acrossRow[0] < acrossRow[1] ? 0 : 1;  // drop the older row
-        const uint8_t* s = src.constScanLine(sy);
-        uint8_t* d = across[k].data();
-        for (int x = 0; x < w; ++x) {
-            const Tap& t = xs[x];
-            const uint8_t* a = s + 3 * t.i0;
-            const uint8_t* b = s + 3 * t.i1;
-            for (int c = 0; c < 3; ++c)
-                d[3 * x + c] = static_cast<uint8_t>((a[c] * (256 - t.w1) + b[c] * t.w1 + 128) >> 8);
-        }
-        acrossRow[k] = sy;
-        return d;
-    };
-
-    std::vector<uint8_t> f(n);
-    for (int y = 0; y < h; ++y) {
-        const Tap& t = ys[y];
-        const uint8_t* __restrict a = scaledRow(t.i0);
-        const uint8_t* __restrict b = scaledRow(t.i1);
-        uint8_t* __restrict fr = f.data();
-        const uint16_t wa = static_cast<uint16_t>(256 - t.w1);
-        const uint16_t wb = static_cast<uint16_t>(t.w1);
-        for (size_t i = 0; i < n; ++i)
-            fr[i] = static_cast<uint8_t>((a[i] * wa + b[i] * wb + 128) >> 8);
-        uint8_t* __restrict s = picture.scanLine(y);
-        if (program == EffectProgram::Tessaline) {
-            for (size_t i = 0; i < n; ++i) {
-                const uint16_t fv = fr[i];
-                const uint16_t m = static_cast<uint16_t>(static_cast<uint16_t>(s[i] * fv) / 255);
-                s[i] = static_cast<uint8_t>(fv - static_cast<uint16_t>((255 * (fv - m) + 255) >> 8));
-            }
-        } else {
-            for (size_t i = 0; i < n; ++i)
-                s[i] = static_cast<uint8_t>((s[i] * fr[i]) >> 8);
-        }
-    }
+    TOverlayCombine(overlay, picture.width(), picture.height(), program).Rows(picture, 0);
 }

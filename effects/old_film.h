@@ -1,5 +1,5 @@
 #pragma once
-// The parts of the old-film composite (old_film_composite.h) on a 24-bit
+// The parts of the old-film composite (run by the effect pass) on a 24-bit
 // picture S (Format_BGR888, picture order): scratch lines with speckle, and
 // an overlay frame scaled bilinearly to S's size and combined with S per
 // channel. Pure functions apart from the lines and the random source they

@@ -101,6 +101,29 @@ TWorkPicture::TWorkPicture(const QImage& picture, bool bottomUp)
     LoadFrom(picture, picture.rect(), bottomUp);
 }
 
+TWorkPicture::Pixels TWorkPicture::SharePixels()
+{
+    if (IsEmpty())
+        return {};
+    return {img_.bits(), img_.width(), img_.height(), img_.bytesPerLine(), bottomUp_};
+}
+
+TWorkPicture TWorkPicture::View(const Pixels& pixels, int first, int count)
+{
+    TWorkPicture view;
+    view.bottomUp_ = pixels.bottomUp;
+    first = std::clamp(first, 0, pixels.height);
+    count = std::clamp(count, 0, pixels.height - first);
+    if (pixels.bits == nullptr || count == 0)
+        return view;
+    // Storage rows first … first+count-1 are image rows counted from the top
+    // or, bottom up, from the bottom.
+    const int top = pixels.bottomUp ? pixels.height - first - count : first;
+    view.img_ = QImage(pixels.bits + top * pixels.bytesPerLine, pixels.width, count, pixels.bytesPerLine,
+                       QImage::Format_BGR888);
+    return view;
+}
+
 void TWorkPicture::Reset(int width, int height, bool bottomUp)
 {
     bottomUp_ = bottomUp;

@@ -55,6 +55,21 @@ public:
     // byte; 24-bit frames are written as they are.
     void StoreTo(QImage& frame, QPoint at) const;
 
+    // The pixel memory, taken on the owner's thread, for views made on
+    // other threads: a view over storage rows first … first+count-1 shares
+    // this picture's pixels (nothing is copied) and stays valid while the
+    // picture keeps its size. Each thread works through its own views, and
+    // never two on the same rows at once.
+    struct Pixels {
+        uint8_t* bits = nullptr;
+        int width = 0;
+        int height = 0;
+        qsizetype bytesPerLine = 0;
+        bool bottomUp = false;
+    };
+    Pixels SharePixels();
+    static TWorkPicture View(const Pixels& pixels, int first, int count);
+
 private:
     QImage img_;
     bool bottomUp_ = false;

@@ -5,6 +5,7 @@
 #include "media/pipeline_run.h"
 #include "services/log.h"
 #include "services/platform.h"
+#include "services/worker_pool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -489,6 +490,9 @@ void EncoderJob::RunAll()
 {
     const int priority = priority_;
     CurrentPlatform().SetCurrentThreadPriority(priority);
+    // The frame work of the hooks (effects, heavy layers) shares the frame
+    // pool, which takes the run's priority and as many threads as it allows.
+    SetFramePriority(priority);
     bool stopped = false;
     for (int k = 0;; ++k) {
         Task task;

@@ -99,7 +99,9 @@ public:
     bool Active() const { return active_.load(); }
 
     // Priority 0 … 5 ("Idle" … "Highest") of the worker threads; applies to
-    // threads started from now on.
+    // threads started from now on, and (from the next run on) to the frame
+    // pool that the hooks' frame work shares, which also uses fewer threads
+    // at the lower priorities (services/worker_pool.h).
     void SetThreadPriority(int priority);
     // Preview pictures on or off.
     void SetPreview(bool on);

@@ -12,6 +12,7 @@ public:
     bool OpenPath(const QString& path) override { return Record("OpenPath", path); }
     bool ShowInFileManager(const QString& path) override { return Record("ShowInFileManager", path); }
     bool PlayWave(const QString& path) override { return Record("PlayWave", path); }
+    bool StartProgram(const QString& path) override { return Record("StartProgram", path); }
     bool Shutdown() override { return Record("Shutdown", QString()); }
     bool Restart() override { return Record("Restart", QString()); }
     bool SetCurrentThreadPriority(int mode) override

@@ -7,6 +7,7 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
 
 #include <SDL.h>
@@ -99,6 +100,14 @@ bool LinuxPlatform::PlayWave(const QString& path)
         return false;
     std::thread(PlayWaveBlocking, path.toLocal8Bit()).detach();
     return true;
+}
+
+bool LinuxPlatform::StartProgram(const QString& path)
+{
+    const QFileInfo program(path);
+    if (!program.isFile() || !program.isExecutable())
+        return false;
+    return QProcess::startDetached(program.absoluteFilePath(), {}, program.absolutePath());
 }
 
 bool LinuxPlatform::Shutdown()

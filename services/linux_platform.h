@@ -10,6 +10,7 @@ public:
     bool OpenPath(const QString& path) override;
     bool ShowInFileManager(const QString& path) override;
     bool PlayWave(const QString& path) override;
+    bool StartProgram(const QString& path) override;
     bool Shutdown() override;
     bool Restart() override;
     bool SetCurrentThreadPriority(int mode) override;

@@ -1,12 +1,12 @@
 #pragma once
 // Every call the programs make into the desktop or the machine: opening
 // files, folders, web pages and mail, showing a file in the file manager,
-// playing a wave file, shutting down or restarting, and worker thread
-// priority. Programs use the Linux implementation; tests install the
+// playing a wave file, starting a helper program, shutting down or
+// restarting, and worker thread priority. Programs use the Linux implementation; tests install the
 // recording fake so nothing reaches the real desktop or power state.
 //
-// Thread: OpenUrl, OpenPath, ShowInFileManager, PlayWave, Shutdown and Restart
-// on the interface thread; SetCurrentThreadPriority on the thread it changes.
+// Thread: OpenUrl, OpenPath, ShowInFileManager, PlayWave, StartProgram,
+// Shutdown and Restart on the interface thread; SetCurrentThreadPriority on the thread it changes.
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -24,6 +24,9 @@ public:
     virtual bool ShowInFileManager(const QString& path) = 0;
     // Plays a wave file without waiting for it to end.
     virtual bool PlayWave(const QString& path) = 0;
+    // Starts a program with no arguments, in its own folder, detached from
+    // this one (it may outlive it).
+    virtual bool StartProgram(const QString& path) = 0;
     virtual bool Shutdown() = 0;
     virtual bool Restart() = 0;
     // Priority 0 … 5: "Idle", "Lowest", "Lower", "Normal", "Higher", "Highest".

@@ -13,7 +13,17 @@
 #include <unistd.h>
 
 SingleInstance::SingleInstance(const QString& name, const QString& folder, QObject* parent)
-    : QObject(parent), name_(name)
+    : QObject(parent), name_(name), lockPath_(LockPath(name, folder))
+{
+    lock_ = std::make_unique<QLockFile>(lockPath_);
+    lock_->setStaleLockTime(0);
+    // Socket names are per user so two users each get their own copy.
+    const QString id = QFileInfo(lockPath_).completeBaseName();
+    socketName_ =
+        folder.isEmpty() ? id : QFileInfo(lockPath_).absoluteDir().filePath(id + QLatin1String(".sock"));
+}
+
+QString SingleInstance::LockPath(const QString& name, const QString& folder)
 {
     QString dir = folder;
     if (dir.isEmpty())
@@ -21,11 +31,7 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder, QObje
     if (dir.isEmpty())
         dir = QDir::tempPath();
     const QString id = name + QLatin1Char('-') + QString::number(getuid());
-    lockPath_ = QDir(dir).filePath(id + QLatin1String(".lock"));
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    lock_->setStaleLockTime(0);
-    // Socket names are per user so two users each get their own copy.
-    socketName_ = folder.isEmpty() ? id : QDir(dir).filePath(id + QLatin1String(".sock"));
+    return QDir(dir).filePath(id + QLatin1String(".lock"));
 }
 
 SingleInstance::~SingleInstance()

@@ -21,6 +21,10 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // The lock file of program name for this user; folder as above. Other
+    // programs (the uninstaller) look at it to tell whether a copy runs.
+    static QString LockPath(const QString& name, const QString& folder = QString());
+
     // True when this is the first copy (it then listens for later starts),
     // also when no lock can be made at all (logged; the copy runs unguarded).
     // False when another copy runs: that copy has been asked to raise itself.

@@ -3,21 +3,19 @@
 #include "converter/ui/main_menus.h"
 #include "services/ini_file.h"
 #include "services/platform.h"
-#include "services/program_dir.h"
+#include "services/ui/help_page.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
-void WireHelpCommands(MainMenus& m, IniFile& setup, QWidget* window)
+void WireHelpCommands(MainMenus& m, IniFile& setup, UpdateCommand& updates, QWidget* window)
 {
-    QObject::connect(m.Help, &QAction::triggered, window, [window] {
-        const QString help = ProgramDir() + QStringLiteral("help/index.html");
-        if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
-            ShowTips(window, QStringLiteral("Can not find required files, please reinstall!"));
-    });
+    QObject::connect(m.CheckUpdate, &QAction::triggered, &updates, [&updates] { updates.Check(true); });
+    QObject::connect(m.Help, &QAction::triggered, window,
+                     [window] { OpenHelpPage(window, QStringLiteral("quorvane")); });
     auto link = [&setup, window](QAction* action, const char* key, const QString& fallback) {
         QObject::connect(action, &QAction::triggered, window, [&setup, key, fallback] {
             CurrentPlatform().OpenUrl(QUrl(setup.ReadString(QStringLiteral("Setup"), QLatin1String(key), fallback)));

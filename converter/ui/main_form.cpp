@@ -7,6 +7,7 @@
 #include "converter/queue_texts.h"
 #include "converter/ui/convert_form.h"
 #include "converter/ui/edit_dialogs.h"
+#include "converter/ui/form_update.h"
 #include "converter/ui/help_commands.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/merge_form.h"
@@ -16,6 +17,7 @@
 #include "converter/ui/profile_settings_form.h"
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/quorvane_preview_panel.h"
+#include "converter/ui/quorvane_update.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/service_dialogs.h"
 #include "converter/ui/settings_lists_widget.h"
@@ -25,8 +27,10 @@
 #include "services/program_dir.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 #include "services/ui/ycl_button.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
@@ -37,6 +41,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QGuiApplication>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -78,6 +83,9 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     // After-done "Exit": the main window closes a second later.
     connect(run_, &TConvertRun::exitProgram, this, [this] { QTimer::singleShot(1000, this, &QWidget::close); });
     menus_ = new MainMenus(this);
+    updateForm_ = new TForm_Update(this);
+    update_ = new UpdateCommand(this, updateForm_, QuorvaneUpdateSettings());
+    connect(update_, &UpdateCommand::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
     profileMenu_ = new ProfileMenu(this);
 
     auto* central = new QWidget(this);
@@ -115,6 +123,12 @@ TForm_Main::TForm_Main(QueueProber* prober, QWidget* parent) : QMainWindow(paren
     serviceDialogs_ = new ServiceDialogs(this, *menus_, *presenter_, *preferences_, afterDone_);
     connect(this, &TForm_Main::preferencesRequested, serviceDialogs_, &ServiceDialogs::ShowPreferences);
     connect(this, &TForm_Main::informationRequested, serviceDialogs_, &ServiceDialogs::ShowInformation);
+    // "Update Now" is a user's request; it waits while a check is running.
+    connect(preferences_, &TPreferencesPresenter::updateNowRequested, update_, [this] { update_->Check(true); });
+    connect(update_, &UpdateCommand::busyChanged, this, [this](bool busy) {
+        if (auto* now = findChild<QAbstractButton*>(QStringLiteral("Button_now")))
+            now->setEnabled(!busy);
+    });
     resize(1080, 720);
     UpdateCommands();
 }
@@ -170,7 +184,7 @@ void TForm_Main::WireMenus()
             emit preferencesRequested();
     });
     connect(m.StartConversion, &QAction::triggered, this, &TForm_Main::RequestRun);
-    WireHelpCommands(m, presenter_->setup(), this);
+    WireHelpCommands(m, presenter_->setup(), *update_, this);
 }
 
 void TForm_Main::WireQueue()
@@ -427,4 +441,14 @@ void TForm_Main::closeEvent(QCloseEvent* event)
     previewPanel_->Shutdown();
     presenter_->Clear();
     QMainWindow::closeEvent(event);
+}
+
+void TForm_Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first showing counts the day towards the automatic update check.
+    if (!shown_) {
+        shown_ = true;
+        update_->CheckIfDue(QDate::currentDate());
+    }
 }

@@ -25,6 +25,8 @@ class ProfileMenu;
 class QueuePanel;
 class QuorvanePreviewPanel;
 class QueueProber;
+class TForm_Update;
+class UpdateCommand;
 class QMetaMethod;
 class ServiceDialogs;
 class TPreferencesPresenter;
@@ -76,6 +78,10 @@ public:
     void EditEffect();
     void EditClip();
     void EditCrop();
+    // The update check ("Check Update", "Update Now", the schedule at the
+    // first showing) and its window.
+    UpdateCommand& updates() { return *update_; }
+    TForm_Update& updateForm() { return *updateForm_; }
 
 signals:
     // Commands whose windows belong to other parts of the program. The edit
@@ -92,6 +98,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool setUpLocked_ = false;  // disabled while the run is being set up
@@ -124,4 +131,7 @@ private:
     TConvertRun* run_;
     std::unique_ptr<TMergePresenter> merge_;
     ProfileSettingsPresenter* settings_;
+    TForm_Update* updateForm_;
+    UpdateCommand* update_;
+    bool shown_ = false;
 };

@@ -68,6 +68,7 @@ MainMenus::MainMenus(QMainWindow* window) : QObject(window)
     HomePage = Add(help, "HomePage1", QStringLiteral("Home Page"));
     ProductPage = Add(help, "ProductPage1", QStringLiteral("Product Page"));
     Email = Add(help, "Email1", QStringLiteral("Email"));
+    CheckUpdate = Add(help, "CheckUpdate1", QStringLiteral("Check Update"));
     help->addSeparator();
     About = Add(help, "About1", QStringLiteral("About"));
 

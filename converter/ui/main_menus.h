@@ -45,6 +45,7 @@ public:
     QAction* HomePage;
     QAction* ProductPage;
     QAction* Email;
+    QAction* CheckUpdate;
     QAction* About;
 
     // The tree's pop-up menu.

@@ -64,6 +64,7 @@ PromptAnswer QtPrompt::Message(QWidget* parent, const QString& text, const QStri
     box.setText(text);
     box.setIcon(icon == PromptIcon::Warning    ? QMessageBox::Warning
                 : icon == PromptIcon::Question ? QMessageBox::Question
+                : icon == PromptIcon::Error    ? QMessageBox::Critical
                                                : QMessageBox::Information);
     switch (buttons) {
     case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

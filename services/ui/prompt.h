@@ -14,7 +14,7 @@ class QWidget;
 
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
-enum class PromptIcon { Information, Warning, Question };
+enum class PromptIcon { Information, Warning, Question, Error };
 
 class Prompt {
 public:

@@ -1,9 +1,9 @@
 #include "services/ui/scripted_prompt.h"
 
 PromptAnswer ScriptedPrompt::Message(QWidget*, const QString& text, const QString& caption,
-                                     PromptButtons buttons, PromptIcon)
+                                     PromptButtons buttons, PromptIcon icon)
 {
-    asked.append({QStringLiteral("Message"), caption, text, QString(), buttons});
+    asked.append({QStringLiteral("Message"), caption, text, QString(), buttons, icon});
     if (!answers.isEmpty())
         return answers.dequeue();
     // The answer closing the box would give: a Yes/No box has no Cancel.

@@ -14,6 +14,7 @@ struct PromptRecord {
     QString text;     // message text, or the start folder / path
     QString filter;   // file dialog filter
     PromptButtons buttons = PromptButtons::Ok;
+    PromptIcon icon = PromptIcon::Information;  // messages only
 };
 
 class ScriptedPrompt : public Prompt {

@@ -2,6 +2,7 @@
 // profile and finding it after a restart, the queue's pictures, drops and
 // the enabling of its controls. A fake prober stands in for the engine,
 // except in the last test, which adds real clips.
+#include "converter/preferences_presenter.h"
 #include "converter/ui/main_form.h"
 #include "converter/ui/main_menus.h"
 #include "converter/ui/output_panel.h"
@@ -12,9 +13,11 @@
 #include "converter/ui/queue_panel.h"
 #include "converter/ui/queue_view.h"
 #include "converter/ui/quorvane_art.h"
+#include "converter/ui/quorvane_update.h"
 #include "services/fake_platform.h"
 #include "services/ini_file.h"
 #include "services/ui/ycl_button.h"
+#include "services/update_checker.h"
 #include "tests/converter/catalogue_test_support.h"
 #include "tests/converter/fake_prober.h"
 #include "tests/support/temp_program_dir.h"
@@ -482,4 +485,20 @@ TEST(OutputPanelOpen, ShowsTheLastOutputOrElseTheFolder)
         QTest::mouseClick(panel.Open_Button, Qt::LeftButton);
         EXPECT_EQ(platform.calls(), QStringList{c.call}) << c.last.toStdString();
     }
+}
+
+TEST_F(FormFixture, CheckUpdateAndUpdateNowAskAsTheUserAndTheFirstShowingCountsTheDay)
+{
+    if (!QuorvaneUpdateSettings().upTxt.isEmpty())
+        GTEST_SKIP() << "built with an update address";
+    form->menus().CheckUpdate->trigger();
+    EXPECT_TRUE(form->preferences().UpdateNow()); // "Update Now" of the preferences
+    EXPECT_EQ(prompts.prompt().messages(), QStringList(2, UpdateChecker::NotConfiguredText()));
+
+    prompts.prompt().asked.clear();
+    form->show();
+    IniFile setup(dir.file("Setup.ini"));
+    EXPECT_EQ(setup.ReadString("Setup", "Date", ""), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(setup.ReadInteger("Setup", "Date_count", -1), 1);
+    EXPECT_TRUE(prompts.prompt().asked.isEmpty());
 }

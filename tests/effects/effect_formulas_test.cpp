@@ -212,7 +212,9 @@ TEST(EffectPointOps, NoiseDrawsOneNumberPerChannel)
     for (int w : {1, 2, 10, 255}) {
         TWorkPicture p = MakePicture(2, 2, in, false);
         TEffectRandom random(42);
-        TEffectRandom twin(42);
+        // Both rows lie in one piece of rows, whose generator is seeded with
+        // the first seed the pass's generator gives.
+        TEffectRandom twin(TEffectRandom(42).NextSeed());
         AddNoise(p, w, random);
         Bytes expected;
         for (int row = 0; row < 2; ++row) {

@@ -1,6 +1,7 @@
 // Picture layers: loading with alpha, animation timing, sizing, blend modes,
 // tiling and rotation, checked on pixels and rectangles of frames made here.
 #include "tests/watermark/test_gif.h"
+#include "services/worker_pool.h"
 #include "watermark/layers/apng_reader.h"
 #include "watermark/layers/blend_mode.h"
 #include "watermark/layers/gif_delays.h"
@@ -865,4 +866,46 @@ TEST_F(ImageLayerTest, AnimatedPngFramesComposedWithTheirDelays)
     TImageLayer kept(given, broken, QImage());
     EXPECT_EQ(kept.Picture.size(), QSize(3, 2));
     EXPECT_EQ(kept.Picture.pixel(0, 0), qRgb(1, 2, 3));
+}
+
+// The frame work that goes to the frame pool in bands of rows (the turned
+// tile walk, the kept turned pattern, the resize and the packing of the
+// picture) gives the bytes of one thread, on frames taller than a band.
+TEST_F(ImageLayerTest, BandsOnManyThreadsDrawTheOneThreadBytes)
+{
+    QImage p(61, 47, QImage::Format_ARGB32);
+    for (int y = 0; y < 47; ++y)
+        for (int x = 0; x < 61; ++x)
+            p.setPixel(x, y, qRgba(x * 4, y * 5, (x * y) & 255, x < 3 ? 0 : 40 + x * 3));
+    const QString file = Save(p, "band.png");
+    struct Case {
+        const char* name;
+        bool tile;
+        int rotation, pct;
+    } cases[] = {{"tiled turning", true, 31, 100},
+                 {"tiled turned and kept", true, 30, 100},
+                 {"resized 150 %", false, 0, 151},
+                 {"resized and turned", false, 17, 263}};
+    auto draw = [&](const Case& c, int threads) {
+        SetFrameThreadLimit(threads);
+        auto layer = Layer(file);
+        layer->Settings.Tile = c.tile;
+        layer->Settings.TileSpacing = 5;
+        layer->Settings.RotationTotal = c.rotation;
+        layer->Settings.WidthPct = layer->Settings.HeightPct = c.pct;
+        layer->Settings.PosX = 10;
+        layer->Settings.PosY = 10;
+        QImage f = Frame(333, 277, qRgb(30, 60, 90));
+        // Twice: a tiled pattern turned the same way again is kept.
+        layer->Draw(f, true, 0);
+        layer->Draw(f, true, 0);
+        SetFrameThreadLimit(0);
+        return f;
+    };
+    for (const Case& c : cases) {
+        const QImage one = draw(c, 1);
+        EXPECT_NE(one, Frame(333, 277, qRgb(30, 60, 90))) << c.name;
+        for (int threads : {2, 3, 8, 16})
+            EXPECT_EQ(draw(c, threads), one) << c.name << " on " << threads << " threads";
+    }
 }

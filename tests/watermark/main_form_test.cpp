@@ -3,6 +3,8 @@
 // scroll box, the "More..." link, the wheel, drops, the snapshot menu; then
 // end to end with the real engine: a layer of LayerList in the player's
 // picture, and a snapshot through the button.
+#include "services/ini_file.h"
+#include "services/update_checker.h"
 #include "tests/support/temp_program_dir.h"
 #include "tests/support/test_clips.h"
 #include "tests/support/fake_preview_player.h"
@@ -432,4 +434,20 @@ TEST(FormEndToEnd, LayersEditedWhileThePreviewPlaysReachThePicture)
     EXPECT_TRUE(green);
     QTest::mouseClick(form.findChild<QAbstractButton*>(QStringLiteral("Stop_Button")), Qt::LeftButton);
     form.close();
+}
+
+TEST_F(FormTest, CheckUpdateAsksAsTheUserAndTheFirstShowingCountsTheDay)
+{
+    if (!TForm1::UpdateSettings().upTxt.isEmpty())
+        GTEST_SKIP() << "built with an update address";
+    A("CheckforUpgrades1")->trigger();
+    EXPECT_EQ(prompts.prompt().messages(), QStringList{UpdateChecker::NotConfiguredText()});
+
+    // The first showing counts today towards the weekly check, silently.
+    prompts.prompt().asked.clear();
+    form->show();
+    IniFile setup(program.file("Setup.ini"));
+    EXPECT_EQ(setup.ReadString("Setup", "Date", ""), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(setup.ReadInteger("Setup", "Date_count", -1), 1);
+    EXPECT_TRUE(prompts.prompt().asked.isEmpty());
 }

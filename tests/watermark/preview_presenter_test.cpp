@@ -215,25 +215,3 @@ TEST_F(PreviewTest, SnapshotFolderFallsBackToTheProgramFolder)
 {
     EXPECT_EQ(preview.SnapFolder(), program.path());
 }
-
-#include "watermark/job/update_schedule.h"
-
-TEST(UpdateSchedule, CountsStartDaysAndFallsDueAfterThePeriod)
-{
-    TempProgramDir program;
-    const QDate day(2026, 3, 2);
-    // Default: weekly; the first day counts 1.
-    EXPECT_FALSE(CountUpdateDay(day));
-    EXPECT_FALSE(CountUpdateDay(day)); // the same day again counts nothing
-    for (int i = 1; i < 6; ++i)
-        EXPECT_FALSE(CountUpdateDay(day.addDays(i))) << i;
-    EXPECT_TRUE(CountUpdateDay(day.addDays(6))); // the seventh day
-    EXPECT_FALSE(CountUpdateDay(day.addDays(7)));
-
-    // Daily, but automatic checking off: counted, never due.
-    program.write(QStringLiteral("Setup.ini"), "[Setup]\nAutoupdata=0\nUpdata=0\n");
-    EXPECT_FALSE(CountUpdateDay(day));
-    program.write(QStringLiteral("Setup.ini"), "[Setup]\nAutoupdata=0\n");
-    EXPECT_TRUE(CountUpdateDay(day));
-    EXPECT_FALSE(CountUpdateDay(day));
-}

@@ -1,5 +1,6 @@
 #include "watermark/layers/image_packed_blend.h"
 
+#include "services/worker_pool.h"
 #include "watermark/layers/masked_blend.h"
 
 #include <algorithm>
@@ -73,13 +74,17 @@ TPackedPicture PackPicture(const QImage& colour, const QImage& greyMask)
     p.Combined = QImage(w, h, QImage::Format_ARGB32);
     if (p.Combined.isNull())
         return p;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* s = c.constScanLine(y);
-        const uint8_t* m = g.constScanLine(y);
-        auto* pm = reinterpret_cast<uint32_t*>(p.Combined.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            pm[x] = uint32_t(m[x]) << 24 | uint32_t(s[3 * x + 2]) << 16 | uint32_t(s[3 * x + 1]) << 8 | s[3 * x];
-    }
+    uint8_t* const bits = p.Combined.bits();
+    const qsizetype stride = p.Combined.bytesPerLine();
+    ForEachBand(h, 64, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uint8_t* s = c.constScanLine(y);
+            const uint8_t* m = g.constScanLine(y);
+            auto* pm = reinterpret_cast<uint32_t*>(bits + y * stride);
+            for (int x = 0; x < w; ++x)
+                pm[x] = uint32_t(m[x]) << 24 | uint32_t(s[3 * x + 2]) << 16 | uint32_t(s[3 * x + 1]) << 8 | s[3 * x];
+        }
+    });
     return p;
 }
 
@@ -256,8 +261,8 @@ inline void BlendSample(uint8_t* d, uint32_t p00, uint32_t p01, uint32_t p10, ui
 // and is not clear in all four neighbours, handing each to
 // sink(X, Y, p00, p01, p10, p11, fx, fy).
 template <class Fetch, class Sink>
-void TurnedWalk(int frameW, int frameH, const Fetch& fetch, int extW, int extH, double angleCcwDeg,
-                QPointF destPivot, QPointF canvasPivot, Sink&& sink)
+void TurnedWalkRows(int frameW, int firstRow, int endRow, const Fetch& fetch, int extW, int extH,
+                    double angleCcwDeg, QPointF destPivot, QPointF canvasPivot, Sink& sink)
 {
     const double rad = angleCcwDeg * std::numbers::pi / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
@@ -273,8 +278,8 @@ void TurnedWalk(int frameW, int frameH, const Fetch& fetch, int extW, int extH, 
         int64_t u, v; // at column first
         bool any;
     } band[BandRows];
-    for (int y0 = 0; y0 < frameH; y0 += BandRows) {
-        const int n = std::min(BandRows, frameH - y0);
+    for (int y0 = firstRow; y0 < endRow; y0 += BandRows) {
+        const int n = std::min(BandRows, endRow - y0);
         int lo = frameW, hi = -1;
         for (int r = 0; r < n; ++r) {
             Row& row = band[r];
@@ -313,6 +318,17 @@ void TurnedWalk(int frameW, int frameH, const Fetch& fetch, int extW, int extH, 
             }
         }
     }
+}
+
+template <class Fetch, class Sink>
+void TurnedWalk(int frameW, int frameH, const Fetch& fetch, int extW, int extH, double angleCcwDeg,
+                QPointF destPivot, QPointF canvasPivot, Sink&& sink)
+{
+    // Bands of rows on the frame pool: every row is worked out from its own
+    // number alone, so the bands give the bytes of one walk.
+    ForEachBand(frameH, 64, [&](int first, int end) {
+        TurnedWalkRows(frameW, first, end, fetch, extW, extH, angleCcwDeg, destPivot, canvasPivot, sink);
+    });
 }
 
 // Runs the walk over the canvas with the fetch that suits it.

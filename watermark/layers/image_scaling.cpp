@@ -1,6 +1,7 @@
 #include "watermark/layers/image_scaling.h"
 
 #include "services/rounding.h"
+#include "services/worker_pool.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,36 +106,42 @@ QImage BilinearResize(const QImage& input, int w, int h)
     const Taps tx = MakeTaps(src.width(), w);
     const Taps ty = MakeTaps(src.height(), h);
     const int sh = src.height();
-    // Horizontal pass into a row buffer of 16-bit sums, then the vertical mix.
-    std::vector<uint16_t> row0(size_t(w) * ch), row1(size_t(w) * ch);
-    int cached0 = -1, cached1 = -1;
-    auto horizontal = [&](int sy, std::vector<uint16_t>& out) {
-        const uint8_t* s = src.constScanLine(sy);
-        for (int x = 0; x < w; ++x) {
-            const int i = tx.index[x] * ch, f = tx.weight[x];
-            const uint8_t* a = s + i;
-            const uint8_t* b = f ? a + ch : a;
-            for (int c = 0; c < ch; ++c)
-                out[x * ch + c] = uint16_t(a[c] * (256 - f) + b[c] * f);
-        }
-    };
-    for (int y = 0; y < h; ++y) {
-        const int sy = ty.index[y], f = ty.weight[y];
-        const int sy1 = std::min(sy + 1, sh - 1);
-        if (cached0 != sy) {
-            if (cached1 == sy) {
-                std::swap(row0, row1);
-                std::swap(cached0, cached1);
-            } else {
-                horizontal(sy, row0);
-                cached0 = sy;
+    uint8_t* const bits = dst.bits();
+    const qsizetype stride = dst.bytesPerLine();
+    // Bands of rows on the frame pool, each with its own row buffers: every
+    // row is mixed from the same two source rows whichever band it is in.
+    ForEachBand(h, 64, [&](int first, int end) {
+        // Horizontal pass into a row buffer of 16-bit sums, then the vertical mix.
+        std::vector<uint16_t> row0(size_t(w) * ch), row1(size_t(w) * ch);
+        int cached0 = -1, cached1 = -1;
+        auto horizontal = [&](int sy, std::vector<uint16_t>& out) {
+            const uint8_t* s = src.constScanLine(sy);
+            for (int x = 0; x < w; ++x) {
+                const int i = tx.index[x] * ch, f = tx.weight[x];
+                const uint8_t* a = s + i;
+                const uint8_t* b = f ? a + ch : a;
+                for (int c = 0; c < ch; ++c)
+                    out[x * ch + c] = uint16_t(a[c] * (256 - f) + b[c] * f);
             }
+        };
+        for (int y = first; y < end; ++y) {
+            const int sy = ty.index[y], f = ty.weight[y];
+            const int sy1 = std::min(sy + 1, sh - 1);
+            if (cached0 != sy) {
+                if (cached1 == sy) {
+                    std::swap(row0, row1);
+                    std::swap(cached0, cached1);
+                } else {
+                    horizontal(sy, row0);
+                    cached0 = sy;
+                }
+            }
+            if (f && cached1 != sy1) {
+                horizontal(sy1, row1);
+                cached1 = sy1;
+            }
+            MixRows(bits + y * stride, row0.data(), row1.data(), w * ch, f);
         }
-        if (f && cached1 != sy1) {
-            horizontal(sy1, row1);
-            cached1 = sy1;
-        }
-        MixRows(dst.scanLine(y), row0.data(), row1.data(), w * ch, f);
-    }
+    });
     return dst;
 }

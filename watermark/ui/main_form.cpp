@@ -7,12 +7,13 @@
 #include "services/path_text.h"
 #include "services/platform.h"
 #include "services/program_dir.h"
+#include "services/ui/help_page.h"
 #include "services/ui/look.h"
 #include "services/ui/prompt.h"
+#include "services/ui/update_command.h"
 #include "services/ui/ycl_button.h"
 #include "watermark/job/option_presenter.h"
 #include "watermark/job/run_settings.h"
-#include "watermark/job/update_schedule.h"
 #include "watermark/ui/about_form.h"
 #include "watermark/ui/button_art.h"
 #include "watermark/ui/editor_frame.h"
@@ -27,13 +28,16 @@
 #include "watermark/ui/run_launcher.h"
 #include "watermark/ui/source_list_panel.h"
 #include "watermark/ui/source_list_view.h"
+#include "watermark/ui/updata_form.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWheelEvent>
@@ -50,11 +54,6 @@ QString Site()
 {
     return IncludeTrailingSlash(
         Setup().ReadString(QStringLiteral("Setup"), QStringLiteral("Site"), QStringLiteral("https://tessaline.example.org")));
-}
-
-void NotYet(QWidget* parent, const QString& what)
-{
-    ShowTips(parent, what + QStringLiteral(" is not available in this version yet."));
 }
 
 } // namespace
@@ -87,6 +86,9 @@ TForm1::TForm1(std::unique_ptr<TSourceProber> prober, std::unique_ptr<TPreviewPl
     optionForm_ = new Toption_form(*options_, this);
     info_ = new TINFO_form(this);
     run_ = new TRunLauncher(*this, doc_, *preview_, [this] { return afterDone_.index(); });
+    updata_ = new TUpdata_form(this);
+    update_ = new UpdateCommand(this, updata_, UpdateSettings());
+    connect(update_, &UpdateCommand::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
     run_->Form().SetRunSettingsSource([this] { return options_->RunSettings(); });
     BuildButtons(client);
     Wire();
@@ -192,6 +194,10 @@ void TForm1::Wire()
     menu("About1", [this] { AboutClick(); });
     connect(menus_, &TMainMenus::afterDoneChosen, &afterDone_, &AfterDoneChoice::setIndex);
     connect(options_.get(), &TOptionPresenter::updateNowRequested, this, &TForm1::CheckUpdateClick);
+    connect(update_, &UpdateCommand::busyChanged, this, [this](bool busy) {
+        if (optionForm_)
+            optionForm_->Button_now->setEnabled(!busy);
+    });
     connect(&afterDone_, &AfterDoneChoice::changed, menus_, &TMainMenus::SetAfterDone);
 
     connect(sources_.get(), &TSourceListPresenter::enablingChanged, this, &TForm1::ApplyEnabling);
@@ -298,9 +304,7 @@ void TForm1::OpenDestinationClick()
 
 void TForm1::HelpClick()
 {
-    const QString help = ProgramDir() + QStringLiteral("help/index.html");
-    if (!QFileInfo::exists(help) || !CurrentPlatform().OpenPath(help))
-        ShowTips(this, QStringLiteral("The help pages can not be found: ") + help);
+    OpenHelpPage(this, QStringLiteral("tessaline"));
 }
 
 void TForm1::SupportClick()
@@ -320,9 +324,19 @@ void TForm1::UpgradePageClick()
     CurrentPlatform().OpenUrl(QUrl(Site() + QStringLiteral("latest-version-pro.html")));
 }
 
+UpdateConfig TForm1::UpdateSettings()
+{
+    UpdateConfig c;
+    c.upTxt = QUrl(QStringLiteral(TESSALINE_UPDATE_ADDRESS));
+    c.runningVersion = TAboutBox::Version(); // the About box's `ver`
+    c.programFile = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    c.keys = {QStringLiteral("Updata"), QStringLiteral("Autoupdata")};
+    return c;
+}
+
 void TForm1::CheckUpdateClick()
 {
-    NotYet(this, QStringLiteral("The update check"));
+    update_->Check(true);
 }
 
 void TForm1::AboutClick()
@@ -347,11 +361,7 @@ void TForm1::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!shown_) {
         shown_ = true;
-        QString problem;
-        if (CountUpdateDay(QDate::currentDate(), &problem))
-            emit updateCheckDue();
-        else if (!problem.isEmpty())
-            LogMessage(problem);
+        update_->CheckIfDue(QDate::currentDate());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "watermark/job/tessaline_document.h"
 
 #include "services/after_done_choice.h"
+#include "services/update_config.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -29,6 +30,8 @@ class Toption_form;
 class TRunLauncher;
 class TPreviewPanel;
 class TSourceListPanel;
+class TUpdata_form;
+class UpdateCommand;
 class TYCLButton;
 class Teffect_form;
 
@@ -56,6 +59,13 @@ public:
     // written: a refused write is then not told again.
     void SetSetupProblemTold(bool told);
     TSourceListPanel& ListPanel() { return *listPanel_; }
+    // The update check ("Check Update", "Update Now", the schedule at the
+    // first showing) and its window.
+    UpdateCommand& Updates() { return *update_; }
+    TUpdata_form& UpdateForm() { return *updata_; }
+    // What the update check of this program is told (the address of
+    // "up.txt" is a build setting).
+    static UpdateConfig UpdateSettings();
     // The effect dialog, made (and its overlay clip opened) on first use;
     // the program makes it at start.
     Teffect_form& EffectForm();
@@ -75,10 +85,6 @@ public:
     void UpgradePageClick();
     void CheckUpdateClick();
     void AboutClick();
-
-signals:
-    // The first showing found the automatic update check due.
-    void updateCheckDue();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -108,6 +114,8 @@ private:
     TSourceListPanel* listPanel_ = nullptr;
     Teffect_form* effectForm_ = nullptr;
     TPreviewPanel* previewPanel_ = nullptr;
+    TUpdata_form* updata_ = nullptr;
+    UpdateCommand* update_ = nullptr;
     QString lastFolder_; // where the last file dialog was (the user's videos at first)
     bool shown_ = false;
 };
