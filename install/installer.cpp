@@ -108,6 +108,13 @@ bool TInstaller::PrepareTarget(InstallReport& report)
                                       "hold; choose another folder.");
         return false;
     }
+    // The uninstaller reads a line holding "<DIR>" or "<SDIR>" anywhere as a
+    // folder line, so paths holding them could never be removed again.
+    if (setup_.to.contains(QLatin1String("<DIR>")) || setup_.to.contains(QLatin1String("<SDIR>"))) {
+        report.error = QStringLiteral("The folder name holds \"<DIR>\" or \"<SDIR>\", which the uninstall list "
+                                      "reads as its own marks; choose another folder.");
+        return false;
+    }
     const QFileInfo to(setup_.to);
     if (to.exists() && !to.isDir()) {
         report.error = to.absoluteFilePath() + QStringLiteral(" is a file, not a folder.");

@@ -38,9 +38,16 @@ void UpdateChecker::Check(bool userRequest)
         Finish({userRequest ? UpdateCheckResult::Kind::Tip : UpdateCheckResult::Kind::Nothing, NetworkText(), {}, {}});
         return;
     }
+    // The server's text is held in memory: a reply without a length (taken
+    // for a failure anyway) or longer than the limit ends at once, and one
+    // that sends more than it announced ends when it passes the limit.
     connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
         const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxUpText)
+        if (!length.isValid() || length.toLongLong() > kMaxUpText)
+            reply_->abort();
+    });
+    connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+        if (received > kMaxUpText)
             reply_->abort();
     });
     connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::Received);

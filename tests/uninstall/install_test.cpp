@@ -214,6 +214,8 @@ TEST(Install, RefusesWithAMessageAndWritesNothing)
          QStringLiteral("lacks tessaline, uninstall, format.dat")},
         {bin.path(), base / QStringLiteral("afile"), QStringLiteral("is a file")},
         {bin.path(), base / QStringLiteral("two\nlines"), QStringLiteral("line break")},
+        {bin.path(), base / QStringLiteral("m<DIR>x/Q"), QStringLiteral("uninstall list reads as its own marks")},
+        {bin.path(), base / QStringLiteral("a<SDIR>"), QStringLiteral("uninstall list reads as its own marks")},
         {bin.path(), bin / QStringLiteral("inside"), QStringLiteral("outside the build's program folder")},
     };
     for (const Case& c : cases) {
