@@ -59,6 +59,8 @@ void UpdateDownload::SetHeld(bool held)
     if (held_ || !reply_)
         return;
     Pump();
+    if (size_ >= 0)
+        emit progress(received_, size_);
     if (replyEnded_)
         ReplyFinished();
 }
@@ -110,7 +112,10 @@ void UpdateDownload::HeadersArrived()
 
 void UpdateDownload::Pump()
 {
-    if (held_ || !reply_ || !file_ || size_ < 0)
+    // While the cancel question is open the file goes on arriving (a stalled
+    // transfer would run into the network's timeout); only the counter and
+    // the end of the file wait for the answer.
+    if (!reply_ || !file_ || size_ < 0)
         return;
     while (reply_->bytesAvailable() > 0) {
         const QByteArray piece = reply_->read(kPiece);
@@ -127,7 +132,8 @@ void UpdateDownload::Pump()
             return;
         }
         received_ += piece.size();
-        emit progress(received_, size_);
+        if (!held_)
+            emit progress(received_, size_);
     }
 }
 
