@@ -254,6 +254,17 @@ void TConvertRun::EndMerge()
     NextEntry();
 }
 
+// True when the answer belongs to the set-up under way (else it was for a
+// set-up given up, and its task goes again).
+bool TConvertRun::SetUpAnswer(quint64 ticket, int task)
+{
+    if (settingUp_ && ticket == ticket_)
+        return true;
+    if (task >= 0 && !job_->Active())
+        job_->RemoveTask(task);
+    return false;
+}
+
 void TConvertRun::OnTaskAdded(quint64 ticket, int task, const MediaError& error)
 {
     if (joinPhase_ && !settingUp_) {
@@ -268,12 +279,8 @@ void TConvertRun::OnTaskAdded(quint64 ticket, int task, const MediaError& error)
         NextJoinLine();
         return;
     }
-    if (!settingUp_ || ticket != ticket_) {
-        // The answer to a set-up given up: its task goes again.
-        if (task >= 0 && !job_->Active())
-            job_->RemoveTask(task);
+    if (!SetUpAnswer(ticket, task))
         return;
-    }
     if (!setUpEntry_.isValid()) {
         if (task >= 0)
             job_->RemoveTask(task);
@@ -334,11 +341,8 @@ void TConvertRun::OnOutputFileSet(quint64 ticket, int task, const MediaError& er
         NextJoinLine();
         return;
     }
-    if (!settingUp_ || ticket != ticket_) {
-        if (task >= 0 && !job_->Active())
-            job_->RemoveTask(task);
+    if (!SetUpAnswer(ticket, task))
         return;
-    }
     if (error.IsError() || !setUpEntry_.isValid()) {
         job_->RemoveTask(task);
         if (setUpEntry_.isValid())

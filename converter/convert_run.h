@@ -154,6 +154,7 @@ private:
     bool BeginMerge(const QModelIndex& entry);
     void NextPiece();
     void EndMerge();
+    bool SetUpAnswer(quint64 ticket, int task);
     void OnTaskAdded(quint64 ticket, int task, const MediaError& error);
     void OnOutputFileSet(quint64 ticket, int task, const MediaError& error);
     void FinishSetUp();
